@@ -1,0 +1,49 @@
+# Build rules shared by every subsystem: warnings, test binaries, fuzz targets.
+
+set(CADKIT_WARNINGS -Wall -Wextra)
+if(CADKIT_WERROR)
+  list(APPEND CADKIT_WARNINGS -Werror)
+endif()
+
+# cadkit_target_rules(<target>): our warning set on a target of ours.
+function(cadkit_target_rules target)
+  target_compile_options(${target} PRIVATE ${CADKIT_WARNINGS})
+endfunction()
+
+# cadkit_add_gtest(<name> SOURCES ... LIBS ...): one GoogleTest binary, its
+# cases registered with CTest one by one. Tests run from their build folder
+# and find fixtures through CADKIT_SOURCE_DIR / CADKIT_SHARED_TESTDATA.
+function(cadkit_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  cadkit_target_rules(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    CADKIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    CADKIT_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    CADKIT_SHARED_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# cadkit_add_fuzz(<name> SOURCE <file> LIBS ... [SEEDS <dir>]): a fuzz target
+# (a file defining LLVMFuzzerTestOneInput). With CADKIT_FUZZ it links against
+# libFuzzer; otherwise it links the small replay driver of fuzz/ and runs as a
+# CTest case over its seeds and a fixed number of deterministic mutations.
+function(cadkit_add_fuzz name)
+  cmake_parse_arguments(F "" "SOURCE;SEEDS" "LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCE})
+  cadkit_target_rules(${name})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(CADKIT_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/replay_driver.cpp)
+    set(seed_arg "")
+    if(F_SEEDS)
+      set(seed_arg ${F_SEEDS})
+    endif()
+    add_test(NAME fuzz.${name} COMMAND ${name} --runs=20000 ${seed_arg})
+    set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
+  endif()
+endfunction()
