@@ -5,6 +5,112 @@
 #include <cstddef>
 #include <cstdint>
 
-// Tool allocation: never returns null; a failure calls toolHook_fatalError("Insufficient memory").
+// ---------------------------------------------------------------------------
+// Tracked blocks.
+//
+// A tracked heap block holds a header {owner, size} of two 8-byte fields,
+// optionally a 4-byte pad word of value -1, then the user bytes, whose address
+// is always a multiple of 8. The header is found from the user address: when
+// the 32-bit word just before the user bytes is -1 the header starts
+// RSCMEM_HEADER_PADDED bytes before them, else RSCMEM_HEADER_PLAIN bytes
+// before. Use the accessors below rather than these offsets.
+// ---------------------------------------------------------------------------
+constexpr size_t RSCMEM_HEADER_PLAIN = 16;
+constexpr size_t RSCMEM_HEADER_PADDED = 20;
+
+// Running total of the user sizes of all live tracked blocks.
+extern size_t rscMem_total;
+
+// Tracked block of size bytes (not zeroed); null when the heap fails. The
+// owner is null when the block is made. The total grows by size.
+void* rscMem_malloc(size_t size);
+// The same, zeroed; the tag is ignored.
+void* rscMem_calloc(size_t size, uint32_t tag);
+// A new tracked block with the old contents (a grown part zeroed), the owner
+// carried over, the old block freed. block may be null (then like calloc).
+// Null when the heap fails; the old block is then kept unchanged.
+void* rscMem_realloc(void* block, size_t size);
+// flag 1: address is a tracked block's user address: the total drops by its
+// size, its owner is cleared and the heap block released. flag 0: address is
+// a plain standard-heap block, released as it is. Null is ignored.
+void rscMem_free(void* address, int flag);
+
+// The owner (the loaded-resource node that owns a data block) and the user
+// size stored in a tracked block's header.
+void* rscMem_getOwner(const void* block);
+void rscMem_setOwner(void* block, void* owner);
+size_t rscMem_getSize(const void* block);
+
+// The heap the tracked blocks come from. The standard heap unless a program
+// or a test sets another; setting {nullptr, nullptr} restores the standard
+// heap. Returns the heap in use before. Heap addresses must be multiples of 4
+// (a block at another address is released and the call fails).
+struct RscMemHeap {
+  void* (*allocate)(size_t size);
+  void (*release)(void* block);
+};
+RscMemHeap rscMem_setHeap(RscMemHeap heap);
+
+// ---------------------------------------------------------------------------
+// Tool allocation: never returns null; a failure calls
+// toolHook_fatalError("Insufficient memory").
+// ---------------------------------------------------------------------------
 void* toolMem_calloc(size_t size);
 void* toolMem_malloc(size_t size);
+// Releases a block of the tool allocation (the standard heap's release).
+void toolMem_free(void* block);
+// Copy of a NUL-terminated text in toolMem_calloc memory.
+char* toolMem_strdup(const char* text);
+// New zeroed array of newCount elements of elementSize bytes, the first
+// min(oldCount, newCount) elements of oldArray copied, oldArray (may be null)
+// released.
+void* toolMem_grow(void* oldArray, size_t oldCount, size_t newCount, size_t elementSize);
+
+// Arena: chunks of TOOLMEM_ARENA_CHUNK bytes handed out byte for byte (no
+// alignment); nothing is released singly.
+constexpr size_t TOOLMEM_ARENA_CHUNK = 10000;
+// The next size bytes of the arena (zeroed when the chunk is new); null when
+// a chunk cannot be made or size exceeds TOOLMEM_ARENA_CHUNK.
+void* toolMem_arenaAlloc(size_t size);
+// Releases every chunk; the arena starts empty again.
+void toolMem_arenaFreeAll();
+
+// ---------------------------------------------------------------------------
+// Fixed-size record pools.
+//
+// Each block of a pool is recordsPerBlock slots of (8-byte link + record size
+// rounded up to 8). While a slot is free its link chains it into the free
+// list; while it is in use the link points back to its pool. The caller gets
+// the address behind the link (a multiple of 8 when the block is).
+// ---------------------------------------------------------------------------
+constexpr uint32_t FIXEDMEM_MAGIC = 0xFEDC4321u;
+
+struct FixedPoolBlock {
+  void* block;
+  FixedPoolBlock* next;
+};
+
+struct FixedPool {
+  uint32_t magic;            // FIXEDMEM_MAGIC while the pool lives
+  void* freeList;            // first free slot, or null
+  uint32_t recordSize;       // as asked by the creator
+  uint32_t recordsPerBlock;
+  FixedPoolBlock* blocks;    // every block made so far
+};
+
+// Allocation and release functions the pools use: the standard ones unless a
+// program sets others before the first pool is made.
+extern void* (*fixedmem_allocHook)(size_t size);
+extern void (*fixedmem_freeHook)(void* block);
+
+// A new pool, or null (also for a zero size or count, or one too large).
+FixedPool* fixedmem_create(uint32_t recordSize, uint32_t recordsPerBlock);
+// A record of the pool (zeroed by calloc); null when a block cannot be made.
+void* fixedmem_alloc(FixedPool* pool);
+void* fixedmem_calloc(FixedPool* pool);
+// Returns the record to its pool's free list. A record that no live pool
+// handed out (or one already returned) prints "Bad call to fixedmem_free.\n"
+// on standard output and ends the program with exit code -1. Null is ignored.
+void fixedmem_free(void* record);
+// Releases all blocks, their records and the pool; null is ignored.
+void fixedmem_destroy(FixedPool* pool);

@@ -11,7 +11,14 @@ std::vector<std::string>& reportedErrors() {
   static std::vector<std::string> errors;
   return errors;
 }
-void reset() { reportedErrors().clear(); }
+std::vector<PlatformSelection>& selectedPlatforms() {
+  static std::vector<PlatformSelection> selections;
+  return selections;
+}
+void reset() {
+  reportedErrors().clear();
+  selectedPlatforms().clear();
+}
 }  // namespace testhooks
 
 void toolHook_fatalError(const char* text) {
@@ -22,4 +29,7 @@ void toolHook_fatalError(const char* text) {
 
 void toolHook_reportError(const char* text) { testhooks::reportedErrors().emplace_back(text); }
 
-int toolHook_selectPlatform(const char*, const PlatformDesc*) { return 0; }
+int toolHook_selectPlatform(const char* restOfOption, const PlatformDescriptor* platform) {
+  testhooks::selectedPlatforms().push_back({restOfOption ? restOfOption : "", platform});
+  return 0;
+}
