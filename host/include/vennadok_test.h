@@ -1,0 +1,117 @@
+/* vennadok_test.h - test control of the host stand-in (libvennadok.so):
+ * lets a test set what the host answers and read what the modules did to
+ * it.  Exported by the same library as vennadok.h, C linkage.  Tests only:
+ * modules never call these. */
+#ifndef VENNADOK_TEST_H
+#define VENNADOK_TEST_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "vennadok.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Forgets everything set or recorded below (configuration, host resource
+ * file, captured texts, call log, scripted answers, allocation failure, the
+ * main window) and turns capture off.  Live heap blocks stay counted. */
+VENNADOK_API void vennadokTest_reset(void);
+
+/* ---- Configuration -------------------------------------------------------
+ * Sets a configuration variable that zelSystem_getenv answers before it
+ * looks at the process environment; a null value removes the setting (an
+ * empty one is set and empty).  0 = done. */
+VENNADOK_API int vennadokTest_setConfig(const char* name, const char* value);
+/* Hides a variable of the process environment from zelSystem_getenv. */
+VENNADOK_API int vennadokTest_unsetConfig(const char* name);
+
+/* ---- The host's own resource file -----------------------------------------
+ * Opens path as the file of handle 0 for zelResource_loadFromStringList
+ * (null closes it).  0 = opened. */
+VENNADOK_API int vennadokTest_setHostResourceFile(const char* path);
+
+/* ---- Captured output ---------------------------------------------------------
+ * With capture on, dlmSystem_displayError only records its texts and
+ * operSys_getStderr() is a stream the host keeps in memory; with capture off
+ * (the test host's way) texts go to the process's standard error. */
+VENNADOK_API void vennadokTest_setCapture(int on);
+/* Texts shown with dlmSystem_displayError, oldest first (recorded in both
+ * modes).  vennadokTest_displayedError gives null beyond the last. */
+VENNADOK_API size_t vennadokTest_displayedErrorCount(void);
+VENNADOK_API const char* vennadokTest_displayedError(size_t index);
+/* What went to operSys_getStderr() while capture was on, since the last
+ * reset or clear; valid until the next call into the host. */
+VENNADOK_API const char* vennadokTest_stderrText(void);
+VENNADOK_API void vennadokTest_clearStderr(void);
+
+/* ---- Heap ------------------------------------------------------------------- */
+
+/* Blocks of the host heap allocated and not yet freed. */
+VENNADOK_API size_t vennadokTest_liveBlocks(void);
+/* 1 when block is a live block of the host heap. */
+VENNADOK_API int vennadokTest_isLiveBlock(const void* block);
+/* Frees a block a module handed to the host (a reply buffer), as the host
+ * does.  0 = freed; nonzero when block is not a live host block. */
+VENNADOK_API int vennadokTest_freeHostBlock(void* block);
+/* Makes the n-th allocation from now fail (1 = the next; 0 = none).  Every
+ * allocating call counts once: malloc, calloc, realloc, malloc with
+ * descriptor. */
+VENNADOK_API void vennadokTest_failAllocation(unsigned n);
+/* Frees of pointers that were not live host blocks (the host ignored them). */
+VENNADOK_API size_t vennadokTest_badFrees(void);
+
+/* ---- Windows ----------------------------------------------------------------- */
+
+/* The window zelWin32_getKudrWindow(0) answers (null by default). */
+VENNADOK_API void vennadokTest_setKudrWindow(void* window);
+
+/* ---- Call log and scripted answers -------------------------------------------
+ * Calls into the host whose effect is on the host's side (call-backs into
+ * the application, later screen and design calls) are logged in order.
+ * A call of dlmSystem_callZelFunction is logged as function
+ * "dlmSystem_callZelFunction", words {word1, word2}, and a copy of the
+ * record's first bytes (the record copy size, 588 unless set) taken after
+ * the host wrote its answer; the record as the module passed it is in
+ * `before`. */
+typedef struct VennadokTestCall {
+    const char* function;          /* the host call's name */
+    intptr_t words[6];             /* its word arguments, in order */
+    const unsigned char* before;   /* record or data as passed (or null) */
+    const unsigned char* after;    /* record after the host's answer (or null) */
+    size_t size;                   /* bytes of before and after */
+} VennadokTestCall;
+
+#ifdef __cplusplus
+static_assert(sizeof(VennadokTestCall) == 80, "VennadokTestCall layout");
+static_assert(offsetof(VennadokTestCall, words) == 8, "VennadokTestCall layout");
+static_assert(offsetof(VennadokTestCall, before) == 56, "VennadokTestCall layout");
+static_assert(offsetof(VennadokTestCall, size) == 72, "VennadokTestCall layout");
+#else
+_Static_assert(sizeof(VennadokTestCall) == 80, "VennadokTestCall layout");
+#endif
+
+VENNADOK_API size_t vennadokTest_callCount(void);
+/* The index-th logged call; null beyond the last.  Valid until the next
+ * call into the host. */
+VENNADOK_API const VennadokTestCall* vennadokTest_call(size_t index);
+VENNADOK_API void vennadokTest_clearCalls(void);
+
+/* Bytes of a call-back record the log copies (and an answer may write). */
+VENNADOK_API void vennadokTest_setRecordCopySize(size_t size);
+
+/* Queues the answer to the next call of function that has no earlier queued
+ * answer: for dlmSystem_callZelFunction, status goes to the record's int32
+ * at offset 0 and the length bytes of data to the record at offset (both
+ * within the record copy size).  Without a queued answer the host leaves
+ * the record as it is (status stays what the module put there).  0 = queued;
+ * nonzero when offset + length exceeds the record copy size. */
+VENNADOK_API int vennadokTest_scriptAnswer(const char* function, int32_t status, size_t offset,
+                                           const void* data, size_t length);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

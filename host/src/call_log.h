@@ -1,0 +1,17 @@
+// The host's call log: each logged call with its words and the bytes it
+// passed, before and after the host answered (callers hold the lock).
+#pragma once
+
+#include "host_state.h"
+
+#include <initializer_list>
+
+namespace vennadok {
+
+// Appends a call; `data` (size bytes, may be null) is copied as passed.
+RecordedCall& logCall(HostState& s, const char* function, std::initializer_list<intptr_t> words,
+                      const unsigned char* data, size_t size);
+// Copies the data again after the host's answer and completes the view.
+void finishCall(RecordedCall& call, const unsigned char* data, size_t size);
+
+}  // namespace vennadok
