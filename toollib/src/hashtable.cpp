@@ -61,7 +61,8 @@ uint32_t hashTable_bucket(const char* key, uint32_t bucketCount, int foldCase) {
 
 HashTable* hashTable_create(uint32_t bucketCount, HashConstructor constructor, HashAllocator allocate) {
   if (bucketCount == 0 || !allocate) return nullptr;
-  if (bucketCount > (SIZE_MAX - sizeof(HashTable)) / sizeof(HashEntry*)) return nullptr;
+  // A 32-bit bucket count times a pointer cannot overflow a 64-bit size.
+  static_assert(sizeof(size_t) >= 8);
   void* block = allocate(sizeof(HashTable) + bucketCount * sizeof(HashEntry*));
   if (!block) return nullptr;
   auto* table = static_cast<HashTable*>(block);

@@ -1,8 +1,8 @@
 // The signal module of the resource compiler and the linker: one handler for
 // the fatal signals, which hands a text to the program's fatal routine.
+#include <unistd.h>
+
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 
 #include "toollib/args.h"
 
@@ -33,12 +33,30 @@ void toolSignal_install(ToolFatalRoutine fatal) {
   for (const HandledSignal& s : kHandledSignals) toolArgs_setSignalHandler(s.signal, toolSignal_handler);
 }
 
+// Builds the text by hand: the handler runs in signal context, where the
+// formatting functions of the C library are not safe to call.
 void toolSignal_handler(int signalNumber) {
-  char text[40];
-  if (signalNumber == SIGFPE)
-    std::snprintf(text, sizeof text, "Floating point exception");
-  else
-    std::snprintf(text, sizeof text, "Received signal %d. ", traditionalNumber(signalNumber));
+  char text[40] = "Floating point exception";
+  if (signalNumber != SIGFPE) {
+    static constexpr char kLead[] = "Received signal ";
+    char* p = text;
+    for (const char* q = kLead; *q; ++q) *p++ = *q;
+    int n = traditionalNumber(signalNumber);
+    if (n < 0) {
+      *p++ = '-';
+      n = -n;
+    }
+    char digits[12];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n > 0 && count < 11);
+    while (count > 0) *p++ = digits[--count];
+    *p++ = '.';
+    *p++ = ' ';
+    *p = '\0';
+  }
   if (fatalRoutine) fatalRoutine(text);
-  std::exit(1);
+  _exit(1);
 }
