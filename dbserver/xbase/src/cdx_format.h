@@ -1,0 +1,148 @@
+// The on-disk pieces of a FoxPro compound index (.cdx): the 1024-byte tag
+// header, the 512-byte leaf and interior nodes, the tag directory and the
+// binary key forms, as decoded and encoded by the cdx_*.cpp files.
+//
+// File layout: the header of the tag directory at offset 0 (itself a
+// compact index whose keys are the tag names and whose record numbers are
+// the byte offsets of the tag headers), then tag headers and nodes, all
+// addressed by byte offset. Words of headers and leaves are little-endian;
+// record numbers and child offsets in interior nodes are big-endian.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/disk_file.h"
+#include "xbase/value.h"
+
+namespace xbase {
+
+inline constexpr uint32_t kCdxNodeSize = 512;
+inline constexpr uint32_t kCdxHeaderSize = 1024;
+inline constexpr int kCdxMaxKey = 240;
+inline constexpr int kCdxTagNameLength = 10;
+inline constexpr uint32_t kCdxNone = 0xFFFFFFFFu;  // no sibling node
+
+// Option bits of a tag header.
+inline constexpr uint8_t kCdxUnique = 0x01;
+inline constexpr uint8_t kCdxHasFor = 0x08;
+inline constexpr uint8_t kCdxCompact = 0x20;
+inline constexpr uint8_t kCdxCompound = 0x40;
+inline constexpr uint8_t kCdxDirectory = 0x80;
+
+// Node attribute bits.
+inline constexpr uint16_t kCdxRootNode = 0x01;
+inline constexpr uint16_t kCdxLeafNode = 0x02;
+
+// One index entry: the whole key (key length bytes) and its record number
+// (in the tag directory: the offset of the tag's header).
+struct CdxEntry {
+  std::string key;
+  uint32_t recno = 0;
+  bool operator<(const CdxEntry& o) const {
+    int c = key.compare(o.key);
+    return c != 0 ? c < 0 : recno < o.recno;
+  }
+  bool operator==(const CdxEntry& o) const { return recno == o.recno && key == o.key; }
+};
+
+struct CdxTagHeader {
+  uint32_t root = 0;
+  uint32_t freeList = 0;
+  uint32_t version = 0;  // change counter (kept in the directory's header)
+  int keyLength = 0;
+  uint8_t options = 0;
+  bool descending = false;
+  std::string expression;
+  std::string filter;
+};
+
+// Tag header (cdx_header.cpp).
+int cdxDecodeHeader(const uint8_t* bytes, CdxTagHeader& out);
+void cdxEncodeHeader(const CdxTagHeader& h, uint8_t* bytes);  // kCdxHeaderSize bytes
+
+// Nodes (cdx_node.cpp). The fill byte is what trailing compression drops:
+// a blank for character keys, 0 for numeric and date keys.
+struct CdxNode {
+  uint16_t attributes = 0;
+  uint32_t left = kCdxNone;
+  uint32_t right = kCdxNone;
+  std::vector<CdxEntry> entries;
+  std::vector<uint32_t> children;  // interior nodes: one per entry
+  bool leaf() const { return (attributes & kCdxLeafNode) != 0; }
+};
+int cdxDecodeNode(const uint8_t* node, int keyLength, uint8_t fill, CdxNode& out);
+// Number of entries from first that fit one leaf (at least one).
+size_t cdxLeafFit(const std::vector<CdxEntry>& entries, size_t first, size_t end, int keyLength, uint8_t fill);
+// Encodes entries [first, end) as a leaf; they must fit (cdxLeafFit).
+void cdxEncodeLeaf(const std::vector<CdxEntry>& entries, size_t first, size_t end, int keyLength, uint8_t fill,
+                   uint16_t attributes, uint32_t left, uint32_t right, uint8_t* node);
+size_t cdxInteriorCapacity(int keyLength);
+void cdxEncodeInterior(const CdxNode& n, int keyLength, uint8_t* node);
+
+// Reads one node (or header) at a byte offset after checking that the
+// offset is a whole node inside the file.
+int cdxReadBlock(const DiskFile& file, int64_t fileSize, uint32_t offset, uint32_t length, uint8_t* out);
+
+// Every leaf of the tree under root, in key order (cdx_tree.cpp). Loops,
+// shared children, nodes outside the file and trees deeper than any real
+// index are errors.
+struct CdxLeaf {
+  uint32_t offset = 0;  // 0: not yet given a node
+  std::vector<CdxEntry> entries;
+  bool dirty = false;
+  // As last written: the sibling links and the root mark.
+  uint32_t left = kCdxNone;
+  uint32_t right = kCdxNone;
+  bool root = false;
+};
+int cdxLoadTree(const DiskFile& file, int64_t fileSize, uint32_t root, int keyLength, uint8_t fill,
+                std::vector<CdxLeaf>& leaves, std::vector<uint32_t>& interior);
+
+// Node offsets of one file: reused free nodes first, then the end of file.
+class CdxSpace {
+ public:
+  void reset(int64_t fileEnd) { end_ = fileEnd; }
+  uint32_t take();
+  void give(uint32_t offset) { free_.insert(offset); }
+  int64_t end() const { return end_; }
+
+ private:
+  std::set<uint32_t> free_;
+  int64_t end_ = 0;
+};
+
+// Writes the dirty leaves (splitting those that outgrew a node, dropping
+// empty ones but the last, relinking their neighbours) and, when the leaf
+// layout or a leaf's last entry changed (interiorStale), the interior levels
+// above them anew; answers the root's offset.
+int cdxWriteTree(DiskFile& file, CdxSpace& space, int keyLength, uint8_t fill, std::vector<CdxLeaf>& leaves,
+                 std::vector<uint32_t>& interior, bool interiorStale, uint32_t& root);
+
+// Key forms (cdx_key.cpp).
+uint8_t cdxFill(ValueType type);
+std::string cdxKeyBytes(const Value& v, int keyLength);
+// The key bytes a seek text stands for: character keys as given (cut to
+// the key length; shorter means a prefix), numbers read as decimal text,
+// dates as "CCYYMMDD". kErrParam when the text cannot be read.
+int cdxSeekBytes(ValueType type, int keyLength, std::string_view text, std::string& out);
+
+// Tag directory (cdx_directory.cpp): tag names (upper case, as stored) and
+// the offsets of their headers, in the order of the directory (by name).
+struct CdxDirectoryEntry {
+  std::string name;
+  uint32_t header = 0;
+};
+int cdxReadDirectory(const DiskFile& file, int64_t fileSize, std::vector<CdxDirectoryEntry>& out,
+                     uint32_t& version);
+// The directory's header and tree for the given entries, written at offset 0.
+int cdxWriteDirectory(DiskFile& file, CdxSpace& space, const std::vector<CdxDirectoryEntry>& tags,
+                      uint32_t version);
+// Rewrites only the change counter of the directory's header.
+int cdxWriteVersion(DiskFile& file, uint32_t version);
+int cdxReadVersion(const DiskFile& file, uint32_t& version);
+
+}  // namespace xbase
