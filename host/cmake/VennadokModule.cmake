@@ -11,7 +11,8 @@
 #   vennadok_limit_exports(<target> EXPORTS <name>...)
 #     The same export rule and check for a shared library made otherwise.
 
-set(VENNADOK_CHECK_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/check_exports.py)
+# A cache entry, so that modules in any folder of the build see it.
+set(VENNADOK_CHECK_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/check_exports.py CACHE INTERNAL "export checker")
 
 function(vennadok_limit_exports target)
   cmake_parse_arguments(E "" "" "EXPORTS" ${ARGN})
