@@ -16,4 +16,7 @@ void rscComp_writeIndex() {}
 void rscComp_rewriteHeader() {}
 void rscComp_addAliasTables() {}
 
-int rscComp_generateHeader(const char*) { return -1; }
+int rscComp_generateHeader(const char* headerName) {
+  int cmdHdr_generateForOutput(const char* headerName);  // the generator of the command-number header
+  return cmdHdr_generateForOutput(headerName);
+}

@@ -1,7 +1,6 @@
 // The evaluator of #if expressions: reads a full expression (comma operator
 // included) from the scanner, which is in condition mode, and folds it to a
-// 32-bit integer. The constant-expression parser of the language takes this
-// place once it exists; names go to rscPre_nameValue, `defined(name)` to
+// 32-bit integer; names go to rscPre_nameValue, `defined(name)` to
 // rscPre_isDefined.
 #pragma once
 #include <cstdint>

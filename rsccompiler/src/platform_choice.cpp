@@ -1,7 +1,8 @@
 // The platform action of the platform table: the chosen platform becomes the
-// compiler's data layout and platform id.
+// compiler's data properties and platform id.
 #include <cstring>
 
+#include "data_props.h"
 #include "rsccompiler/platform_choice.h"
 #include "toollib/hooks.h"
 
@@ -11,6 +12,7 @@ int toolHook_selectPlatform(const char*, const PlatformDescriptor* platform) {
   if (platform) {
     rscComp_platform.layout = platform->layout;
     rscComp_platform.platformId = platform->platformId;
+    dataProps_setFromPlatform(platform);
   }
   return 0;
 }

@@ -34,7 +34,7 @@ std::string lib_memberName(const char* path) {
   const char* file = fileNamePart(path);
   FileSpecParts parts;
   if (fileUtil_parseSpecParts(file, &parts) == 0) return std::string(parts.name) + "." + parts.extension;
-  // Too long for the specification buffers: split it here the same way.
+  // Too long for the file-name work buffers: split it here the same way.
   std::string name(file);
   name = name.substr(0, name.find(';'));
   size_t dot = name.rfind('.');

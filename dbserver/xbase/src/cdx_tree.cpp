@@ -53,7 +53,29 @@ int writeBlock(DiskFile& file, uint32_t offset, const uint8_t* block) {
   return file.writeAt(offset, block, kCdxNodeSize) == kOk ? kOk : kErrWrite;
 }
 
-// Splits dirty leaves into node-sized pieces and drops empty ones; answers
+bool fits(const CdxLeaf& leaf, int keyLength, uint8_t fill) {
+  size_t n = leaf.entries.size();
+  return cdxLeafFit(leaf.entries, 0, n, keyLength, fill) == n;
+}
+
+// Halves a leaf until every piece fits one node (the first piece keeps the
+// leaf's node): half-full leaves leave room for later inserts.
+void splitToFit(CdxLeaf&& leaf, int keyLength, uint8_t fill, std::vector<CdxLeaf>& out) {
+  if (fits(leaf, keyLength, fill)) {
+    out.push_back(std::move(leaf));
+    return;
+  }
+  CdxLeaf high;
+  high.dirty = true;
+  auto mid = leaf.entries.begin() + static_cast<std::ptrdiff_t>(leaf.entries.size() / 2);
+  high.entries.assign(std::make_move_iterator(mid), std::make_move_iterator(leaf.entries.end()));
+  leaf.entries.erase(mid, leaf.entries.end());
+  splitToFit(std::move(leaf), keyLength, fill, out);
+  splitToFit(std::move(high), keyLength, fill, out);
+}
+
+// Splits dirty leaves into node-sized pieces, drops empty ones and merges a
+// dirty leaf into its right neighbour when both fit one node; answers
 // whether the leaf layout changed.
 bool reshapeLeaves(CdxSpace& space, int keyLength, uint8_t fill, std::vector<CdxLeaf>& leaves) {
   bool changed = false;
@@ -69,26 +91,27 @@ bool reshapeLeaves(CdxSpace& space, int keyLength, uint8_t fill, std::vector<Cdx
       changed = true;
       continue;
     }
-    size_t n = leaf.entries.size();
-    size_t first = cdxLeafFit(leaf.entries, 0, n, keyLength, fill);
-    if (first == n) {
-      out.push_back(std::move(leaf));
-      continue;
+    size_t before = out.size();
+    splitToFit(std::move(leaf), keyLength, fill, out);
+    if (out.size() != before + 1) changed = true;
+  }
+  constexpr size_t kMaxLeafEntries = 488 / 3;
+  for (size_t i = 0; i + 1 < out.size();) {
+    CdxLeaf& a = out[i];
+    CdxLeaf& b = out[i + 1];
+    if ((a.dirty || b.dirty) && a.entries.size() + b.entries.size() <= kMaxLeafEntries) {
+      CdxLeaf both = a;
+      both.entries.insert(both.entries.end(), b.entries.begin(), b.entries.end());
+      if (fits(both, keyLength, fill)) {
+        both.dirty = true;
+        if (b.offset != 0) space.give(b.offset);
+        a = std::move(both);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        changed = true;
+        continue;
+      }
     }
-    changed = true;
-    for (size_t at = 0; at < n;) {
-      size_t take = at == 0 ? first : cdxLeafFit(leaf.entries, at, n, keyLength, fill);
-      CdxLeaf piece;
-      piece.offset = at == 0 ? leaf.offset : 0;
-      piece.left = at == 0 ? leaf.left : kCdxNone;
-      piece.right = kCdxNone;
-      piece.root = at == 0 && leaf.root;
-      piece.dirty = true;
-      auto b = leaf.entries.begin() + static_cast<std::ptrdiff_t>(at);
-      piece.entries.assign(std::make_move_iterator(b), std::make_move_iterator(b + static_cast<std::ptrdiff_t>(take)));
-      out.push_back(std::move(piece));
-      at += take;
-    }
+    ++i;
   }
   if (out.empty()) {
     CdxLeaf empty;
