@@ -69,8 +69,8 @@ void* readLink(const unsigned char* slot) {
 
 void writeLink(unsigned char* slot, const void* link) { std::memcpy(slot, &link, sizeof link); }
 
-// Makes a new block and chains its slots, in address order, into the free
-// list. False when the block or its list record cannot be made.
+// Makes a new block, whose slots are then handed out in address order. False
+// when the block or its list record cannot be made.
 bool addBlock(FixedPool* pool) {
   const size_t slot = slotSize(pool);
   const size_t bytes = slot * pool->recordsPerBlock;
@@ -83,10 +83,8 @@ bool addBlock(FixedPool* pool) {
   }
   *record = {block, pool->blocks};
   pool->blocks = record;
-  unsigned char* const last = block + bytes - slot;
-  for (unsigned char* s = block; s < last; s += slot) writeLink(s, s + slot);
-  writeLink(last, pool->freeList);
-  pool->freeList = block;
+  pool->carveNext = block;
+  pool->carveEnd = block + bytes;
   const auto start = reinterpret_cast<uintptr_t>(block);
   blockRegistry()[start] = makeRange(start + bytes, pool, slot);
   return true;
@@ -112,6 +110,9 @@ FixedPool* ownerOf(const void* record) {
   }
   FixedPool* pool = range.pool;
   if (!isSlotStart(slotAddr - start, range)) return nullptr;
+  // A slot of the newest block that was never handed out holds no link yet.
+  const auto carveNext = reinterpret_cast<uintptr_t>(pool->carveNext);
+  if (slotAddr >= carveNext && slotAddr < reinterpret_cast<uintptr_t>(pool->carveEnd)) return nullptr;
   // The slot lies inside a live block, so its link may be read.
   if (readLink(reinterpret_cast<const unsigned char*>(slotAddr)) != pool) return nullptr;
   if (pool->magic != FIXEDMEM_MAGIC) return nullptr;
@@ -126,14 +127,20 @@ FixedPool* fixedmem_create(uint32_t recordSize, uint32_t recordsPerBlock) {
   if (slot > SIZE_MAX / recordsPerBlock) return nullptr;
   auto* pool = static_cast<FixedPool*>(fixedmem_allocHook(sizeof(FixedPool)));
   if (!pool) return nullptr;
-  *pool = {FIXEDMEM_MAGIC, nullptr, recordSize, recordsPerBlock, nullptr};
+  *pool = {FIXEDMEM_MAGIC, nullptr, recordSize, recordsPerBlock, nullptr, nullptr, nullptr};
   return pool;
 }
 
 void* fixedmem_alloc(FixedPool* pool) {
-  if (!pool->freeList && !addBlock(pool)) return nullptr;
-  auto* slot = static_cast<unsigned char*>(pool->freeList);
-  pool->freeList = readLink(slot);
+  unsigned char* slot;
+  if (pool->freeList) {
+    slot = static_cast<unsigned char*>(pool->freeList);
+    pool->freeList = readLink(slot);
+  } else {
+    if (pool->carveNext == pool->carveEnd && !addBlock(pool)) return nullptr;
+    slot = pool->carveNext;
+    pool->carveNext += slotSize(pool);
+  }
   writeLink(slot, pool);
   return slot + kLinkSize;
 }

@@ -81,7 +81,10 @@ void toolMem_arenaFreeAll();
 // Each block of a pool is recordsPerBlock slots of (8-byte link + record size
 // rounded up to 8). While a slot is free its link chains it into the free
 // list; while it is in use the link points back to its pool. The caller gets
-// the address behind the link (a multiple of 8 when the block is).
+// the address behind the link (a multiple of 8 when the block is). Slots of
+// the newest block are handed out in address order straight from the block
+// until it is used up, so a new block is not walked to chain its slots; the
+// order of the records is the same as if every slot had been chained.
 // ---------------------------------------------------------------------------
 constexpr uint32_t FIXEDMEM_MAGIC = 0xFEDC4321u;
 
@@ -96,6 +99,8 @@ struct FixedPool {
   uint32_t recordSize;       // as asked by the creator
   uint32_t recordsPerBlock;
   FixedPoolBlock* blocks;    // every block made so far
+  unsigned char* carveNext;  // next never-used slot of the newest block
+  unsigned char* carveEnd;   // end of the newest block
 };
 
 // Allocation and release functions the pools use: the standard ones unless a
