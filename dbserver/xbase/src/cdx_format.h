@@ -94,6 +94,7 @@ struct CdxLeaf {
   uint32_t offset = 0;  // 0: not yet given a node
   std::vector<CdxEntry> entries;
   bool dirty = false;
+  bool shrunk = false;  // lost entries: may merge with a neighbour
   // As last written: the sibling links and the root mark.
   uint32_t left = kCdxNone;
   uint32_t right = kCdxNone;

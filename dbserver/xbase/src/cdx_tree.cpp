@@ -75,7 +75,8 @@ void splitToFit(CdxLeaf&& leaf, int keyLength, uint8_t fill, std::vector<CdxLeaf
 }
 
 // Splits dirty leaves into node-sized pieces, drops empty ones and merges a
-// dirty leaf into its right neighbour when both fit one node; answers
+// leaf that lost entries with its right neighbour when both fit one node;
+// answers
 // whether the leaf layout changed.
 bool reshapeLeaves(CdxSpace& space, int keyLength, uint8_t fill, std::vector<CdxLeaf>& leaves) {
   bool changed = false;
@@ -99,11 +100,12 @@ bool reshapeLeaves(CdxSpace& space, int keyLength, uint8_t fill, std::vector<Cdx
   for (size_t i = 0; i + 1 < out.size();) {
     CdxLeaf& a = out[i];
     CdxLeaf& b = out[i + 1];
-    if ((a.dirty || b.dirty) && a.entries.size() + b.entries.size() <= kMaxLeafEntries) {
+    if ((a.shrunk || b.shrunk) && a.entries.size() + b.entries.size() <= kMaxLeafEntries) {
       CdxLeaf both = a;
       both.entries.insert(both.entries.end(), b.entries.begin(), b.entries.end());
       if (fits(both, keyLength, fill)) {
         both.dirty = true;
+        both.shrunk = false;
         if (b.offset != 0) space.give(b.offset);
         a = std::move(both);
         out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
@@ -111,6 +113,7 @@ bool reshapeLeaves(CdxSpace& space, int keyLength, uint8_t fill, std::vector<Cdx
         continue;
       }
     }
+    a.shrunk = false;
     ++i;
   }
   if (out.empty()) {
@@ -119,6 +122,7 @@ bool reshapeLeaves(CdxSpace& space, int keyLength, uint8_t fill, std::vector<Cdx
     out.push_back(std::move(empty));
     changed = true;
   }
+  out.back().shrunk = false;
   leaves = std::move(out);
   return changed;
 }
