@@ -1,0 +1,235 @@
+// An open .ndx file: its one tag held in memory as the entry list, read
+// from the file when opened and whenever another open has changed it, and
+// written back whole after changes (at unlock, flush and close).
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "ndx_format.h"
+#include "xbase/disk_file.h"
+#include "xbase/file_lock.h"
+#include "xbase/index_ndx.h"
+#include "xbase/kit.h"
+#include "xbase/status.h"
+#include "xbase/table.h"
+
+namespace xbase {
+
+namespace {
+
+class NdxTag : public EntryTag {
+ public:
+  NdxTag(EntryOwner& owner, TagSpec spec, const NdxHeader& header) : EntryTag(owner, std::move(spec)), h_(header) {}
+  int keyLength() const override { return h_.keyLength; }
+  std::string storedKey(std::string_view sortable) const override {
+    std::string out(h_.keyLength, '\0');
+    ndxStoredKey(sortable, h_, reinterpret_cast<uint8_t*>(out.data()));
+    return out;
+  }
+
+ private:
+  const NdxHeader& h_;
+};
+
+// What tells whether the file changed under us.
+struct FileStamp {
+  int64_t size = -1, sec = 0, nsec = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(int fd) {
+  FileStamp s;
+  struct stat st{};
+  if (fstat(fd, &st) != 0) return s;
+  s.size = st.st_size;
+  s.sec = st.st_mtim.tv_sec;
+  s.nsec = st.st_mtim.tv_nsec;
+  s.inode = st.st_ino;
+  return s;
+}
+
+// The tag of an .ndx file is named for the file: base name, upper case.
+std::string tagNameOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return base;
+}
+
+class NdxIndexFile : public IndexFile, public EntryOwner {
+ public:
+  NdxIndexFile(Table& table, std::string path) : table_(table), path_(std::move(path)) {}
+  ~NdxIndexFile() override {
+    flush();
+    unlock();
+  }
+
+  int openExisting() {
+    int rc = table_.readOnly() ? file_.openReadOnly(path_) : file_.open(path_);
+    if (rc != kOk) return table_.kit().fail(kErrOpen, "cannot open index " + path_);
+    rc = load(true);
+    if (rc != kOk) return rc;
+    if (tag_->parse(table_) != kOk) {
+      if (!table_.readOnly())
+        return table_.kit().fail(kErrExprName, "index key expression \"" + header_.expression +
+                                                   "\" cannot be computed here; open the table read-only: " + path_);
+      table_.kit().clearError();
+    } else if ((tag_->keyType() == ValueType::Text) != (header_.keyType == 0)) {
+      return table_.kit().fail(kErrIndex, "index key type does not fit its expression: " + path_);
+    }
+    return kOk;
+  }
+
+  int createNew(const TagSpec& spec) {
+    if (!spec.filter.empty() || spec.descending)
+      return table_.kit().fail(kErrParam, "a dBase III index has no FOR filter and no descending order: " + path_);
+    TagSpec s = spec;
+    s.name = tagNameOf(path_);
+    tag_ = std::make_unique<NdxTag>(*this, s, header_);
+    int rc = tag_->parse(table_);
+    if (rc != kOk) return rc;
+    bool numeric = tag_->keyType() != ValueType::Text;
+    int length = numeric ? 8 : tag_->expressionLength();
+    if (length < 1 || length > kNdxMaxKey)
+      return table_.kit().fail(kErrParam, "a dBase III key must be 1 to 100 bytes: " + spec.expression);
+    header_ = ndxLayout(length, numeric);
+    header_.unique = spec.unique;
+    header_.expression = spec.expression;
+    if (file_.create(path_) != kOk) return table_.kit().fail(kErrCreate, "cannot create index " + path_);
+    rc = tag_->build(table_);
+    if (rc != kOk) return rc;
+    return write();
+  }
+
+  const std::string& path() const override { return path_; }
+  int tagCount() const override { return 1; }
+  IndexTag* tag(int i) override { return i == 0 ? tag_.get() : nullptr; }
+
+  int recordAppended(const RecordView& record) override { return upkeep([&] { return tag_->add(record); }); }
+  int recordChanged(const RecordView& before, const RecordView& after) override {
+    return upkeep([&] { return tag_->change(before, after); });
+  }
+  int tableZapped() override {
+    return upkeep([&] {
+      tag_->clear();
+      return kOk;
+    });
+  }
+  int rebuild() override { return upkeep([&] { return tag_->build(table_); }); }
+  int flush() override { return dirty_ ? write() : kOk; }
+
+  int lock(int attempts) override {
+    if (locks_ > 0) {
+      ++locks_;
+      return kOk;
+    }
+    int rc = lockRange(file_.fd(), kIndexLockStart, 1, !file_.readOnly(), attempts);
+    if (rc != kOk) return rc;
+    locks_ = 1;
+    rc = ensureCurrent();
+    if (rc != kOk) unlock();
+    return rc;
+  }
+  int unlock() override {
+    if (locks_ == 0) return kOk;
+    int rc = flush();
+    locks_ = 0;
+    int u = unlockRange(file_.fd(), kIndexLockStart, 1);
+    return rc != kOk ? rc : u;
+  }
+  bool locked() const override { return locks_ > 0; }
+
+  // EntryOwner.
+  int ensureCurrent() override {
+    if (dirty_ || !file_.isOpen()) return kOk;
+    if (stampOf(file_.fd()) == stamp_) return kOk;
+    return load(false);
+  }
+  void markDirty() override { dirty_ = true; }
+
+ private:
+  template <typename Change>
+  int upkeep(Change change) {
+    if (file_.readOnly()) return table_.kit().fail(kErrReadOnly, "index opened read-only: " + path_);
+    if (!tag_->maintained())
+      return table_.kit().fail(kErrExprName, "index key expression cannot be computed: " + path_);
+    int rc = ensureCurrent();
+    if (rc != kOk) return rc;
+    // Written when the index lock ends (shared use) or at flush and close
+    // (exclusive use, where the table takes no index lock).
+    return change();
+  }
+
+  int load(bool first) {
+    int64_t size = 0;
+    int rc = file_.size(size);
+    if (rc != kOk) return rc;
+    std::vector<uint8_t> image(static_cast<size_t>(size));
+    if (size > 0) {
+      rc = file_.readExact(0, image.data(), image.size());
+      if (rc != kOk) return table_.kit().fail(kErrRead, "cannot read index " + path_);
+    }
+    stamp_ = stampOf(file_.fd());
+    NdxHeader h;
+    std::vector<TagEntry> entries;
+    rc = ndxReadImage(image.data(), image.size(), h, entries);
+    if (rc != kOk) return table_.kit().fail(kErrIndex, "index file damaged: " + path_);
+    if (first) {
+      header_ = h;
+      TagSpec spec{tagNameOf(path_), h.expression, "", h.unique, false};
+      tag_ = std::make_unique<NdxTag>(*this, spec, header_);
+      tag_->setStoredType(h.keyType == 0 ? ValueType::Text : ValueType::Number);
+    } else if (h.keyLength != header_.keyLength || h.keyType != header_.keyType) {
+      return table_.kit().fail(kErrIndex, "index file replaced by another: " + path_);
+    }
+    tag_->entries() = std::move(entries);
+    tag_->sortEntries();
+    return kOk;
+  }
+
+  int write() {
+    std::vector<uint8_t> image;
+    ndxBuildImage(header_, tag_->entries(), image);
+    int rc = file_.writeAt(0, image.data(), image.size());
+    if (rc == kOk) rc = file_.truncate(static_cast<int64_t>(image.size()));
+    if (rc != kOk) return table_.kit().fail(rc, "cannot write index " + path_);
+    dirty_ = false;
+    stamp_ = stampOf(file_.fd());
+    return kOk;
+  }
+
+  Table& table_;
+  std::string path_;
+  DiskFile file_;
+  NdxHeader header_;
+  std::unique_ptr<NdxTag> tag_;
+  FileStamp stamp_;
+  bool dirty_ = false;
+  int locks_ = 0;
+};
+
+}  // namespace
+
+int NdxIndexDriver::create(Table& table, const std::string& path, const std::vector<TagSpec>& tags,
+                           std::unique_ptr<IndexFile>& out) {
+  if (tags.size() != 1) return table.kit().fail(kErrParam, "a dBase III index file holds one tag: " + path);
+  auto f = std::make_unique<NdxIndexFile>(table, path);
+  int rc = f->createNew(tags.front());
+  if (rc != kOk) return rc;
+  out = std::move(f);
+  return kOk;
+}
+
+int NdxIndexDriver::open(Table& table, const std::string& path, std::unique_ptr<IndexFile>& out) {
+  auto f = std::make_unique<NdxIndexFile>(table, path);
+  int rc = f->openExisting();
+  if (rc != kOk) return rc;
+  out = std::move(f);
+  return kOk;
+}
+
+}  // namespace xbase
