@@ -66,7 +66,12 @@ bool ScratchDir::exists(const std::string& name) const { return fs::exists(file(
 
 RunResult runQuarc(const std::vector<std::string>& words, const std::string& cwd,
                    const std::map<std::string, std::string>& env) {
-  const std::string outName = cwd + "/.quarc.stdout", errName = cwd + "/.quarc.stderr";
+  // Captured streams go to files of this test process's own: several tests
+  // may run quarc in one folder at the same time.
+  static int runs = 0;
+  const std::string stem =
+      (fs::temp_directory_path() / ("quarc." + std::to_string(getpid()) + "." + std::to_string(++runs))).string();
+  const std::string outName = stem + ".stdout", errName = stem + ".stderr";
   pid_t pid = fork();
   if (pid == 0) {
     int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
