@@ -1,7 +1,9 @@
-// quarc's front end on a generated 50 MB source of message lists, driven to
-// its end without -p, against the system C preprocessor (gcc -E -P) on the
-// same file in the same run. Reports both wall times, their ratio and
-// quarc's peak memory.
+// quarc compiling a generated 50 MB source of message lists into a resource
+// file, against the system C preprocessor (gcc -E -P) on the same file in
+// the same run: both wall times, their ratio, quarc's peak memory against
+// the output size plus 64 MB. Also a small source like those of examples/
+// against gcc -E -P, and the cost per resource of 100,000 resources of one
+// type against 10,000.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,7 +43,7 @@ const Workspace& workspace() {
            "resourceclass MessageList 'MsgL';\n\n";
     std::string list;
     for (int n = 0; ws.bytes < kSourceBytes; ++n) {
-      list = "MessageList LIST_ID(" + std::to_string(n) + ") =\n{\n  {\n";
+      list = "MessageList LIST_ID(" + std::to_string(n) + ") =\n{\n  40, {\n";
       for (int i = 0; i < 40; ++i)
         list += "    MSG(" + std::to_string(i) + ", \"Message " + std::to_string(i) + " of list " +
                 std::to_string(n) + ": the operation could not be completed\"),\n";
@@ -85,7 +87,7 @@ std::string quarcPath() {
   return (fs::read_symlink("/proc/self/exe").parent_path() / "quarc").string();
 }
 
-void BM_QuarcFrontEndVsGccPreprocessor(benchmark::State& state) {
+void BM_QuarcCompileVsGccPreprocessor(benchmark::State& state) {
   const Workspace& ws = workspace();
   double quarcTotal = 0, gccTotal = 0;
   long peakKb = 0;
@@ -107,9 +109,76 @@ void BM_QuarcFrontEndVsGccPreprocessor(benchmark::State& state) {
   state.counters["ratio"] = gccTotal > 0 ? quarcTotal / gccTotal : 0;
   state.counters["source_MB"] = static_cast<double>(ws.bytes) / (1024.0 * 1024.0);
   state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
-  state.counters["peak_limit_MB"] = static_cast<double>(ws.bytes) / (1024.0 * 1024.0) + 64.0;
+  std::error_code ec;
+  const auto outputBytes = fs::file_size(ws.dir / "messages.rsc", ec);
+  state.counters["peak_limit_MB"] = static_cast<double>(ec ? 0 : outputBytes) / (1024.0 * 1024.0) + 64.0;
 }
-BENCHMARK(BM_QuarcFrontEndVsGccPreprocessor)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuarcCompileVsGccPreprocessor)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A source of the size of the examples, compiled 20 times, against gcc -E -P.
+void BM_QuarcSmallSourceVsGccPreprocessor(benchmark::State& state) {
+  const fs::path small = workspace().dir / "small.r";
+  {
+    std::ofstream out(small);
+    out << "#define MSG(n, text) { 1000 + (n), text }\n"
+           "typedef struct { long number; char text[]; } Message;\n"
+           "typedef struct { long count; Message messages[]; } MessageList;\n"
+           "resourceclass MessageList 'MsgL';\n";
+    for (int l = 0; l < 4; ++l) {
+      out << "MessageList " << l + 1 << " = { 8, {\n";
+      for (int i = 0; i < 8; ++i) out << "  MSG(" << i << ", \"Identify point " << i << " or reset\"),\n";
+      out << "} };\n";
+    }
+  }
+  double quarcTotal = 0, gccTotal = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 20; ++i) {
+      RunStats q = run({quarcPath(), "small.r"});
+      RunStats g = run({"gcc", "-E", "-P", "-x", "c", "small.r", "-o", "/dev/null"});
+      if (q.status != 0 || g.status != 0) {
+        state.SkipWithError("quarc or gcc failed");
+        return;
+      }
+      quarcTotal += q.seconds;
+      gccTotal += g.seconds;
+    }
+    state.SetIterationTime(quarcTotal);
+  }
+  state.counters["ratio"] = gccTotal > 0 ? quarcTotal / gccTotal : 0;
+}
+BENCHMARK(BM_QuarcSmallSourceVsGccPreprocessor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Seconds to compile count resources of one type (ids in a scattered order).
+double compileResources(int count) {
+  const fs::path source = workspace().dir / ("many" + std::to_string(count) + ".r");
+  {
+    std::ofstream out(source);
+    out << "typedef struct { long a; short b; char t[8]; } R;\nresourceclass R 'RRRR';\n";
+    for (int i = 0; i < count; ++i) {
+      const long id = (static_cast<long>(i) * 7919) % count;
+      out << "R " << id << " = { " << i << ", " << i % 100 << ", \"r" << i % 1000 << "\" };\n";
+    }
+  }
+  RunStats q = run({quarcPath(), source.filename().string()});
+  return q.status == 0 ? q.seconds : -1;
+}
+
+void BM_QuarcResourcesPerTypeScaling(benchmark::State& state) {
+  double small = 0, large = 0;
+  for (auto _ : state) {
+    small = compileResources(10000);
+    large = compileResources(100000);
+    if (small <= 0 || large <= 0) {
+      state.SkipWithError("quarc failed");
+      return;
+    }
+    state.SetIterationTime(large);
+  }
+  state.counters["per_resource_10k_us"] = small / 10000 * 1e6;
+  state.counters["per_resource_100k_us"] = large / 100000 * 1e6;
+  state.counters["ratio"] = (large / 100000) / (small / 10000);
+}
+BENCHMARK(BM_QuarcResourcesPerTypeScaling)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

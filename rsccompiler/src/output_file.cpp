@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "rsccompiler/diagnostics.h"
+#include "output_writer.h"
 #include "rsccompiler/options.h"
 #include "toollib/fileutil.h"
 
@@ -32,6 +33,7 @@ std::string rscOut_outputName() {
 }
 
 FILE* rscOut_openFile(const char* name) {
+  if (output.stream) return output.stream;
   std::snprintf(output.name, sizeof output.name, "%s", name);
   output.stream = std::fopen(name, "w+b");
   if (!output.stream) rscComp_fatalExit("unable to open output file.");
@@ -42,6 +44,8 @@ FILE* rscOut_openFile(const char* name) {
 FILE* rscOut_stream() { return output.stream; }
 
 void rscOut_closeFile() {
+  // The dump stream over the file must not close it a second time.
+  rscOut_detachStream();
   if (output.stream) std::fclose(output.stream);
   output.stream = nullptr;
 }

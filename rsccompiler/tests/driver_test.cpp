@@ -20,6 +20,9 @@ using namespace quarctest;
 
 namespace {
 
+// The smallest complete source: one resource of one class.
+const std::string kOneResource = "typedef long L;\nresourceclass L 'TEST';\nL 1 = 5;\n";
+
 TEST(QuarcDriver, NoArgumentsPrintsBannerAndUsage) {
   ScratchDir dir;
   RunResult r = runQuarc({}, dir.path());
@@ -32,8 +35,11 @@ TEST(QuarcDriver, VersionLineAndMissingInput) {
   ScratchDir dir;
   dir.write("a.r", "");
   RunResult v = runQuarc({"-v", "a.r"}, dir.path());
-  EXPECT_EQ(v.exitCode, 0);
   EXPECT_EQ(v.out, "Tavromesquin Resource Compiler 05.07.01\n05.07.01.14 \n");
+  // A source without resources fails and leaves no file.
+  EXPECT_EQ(v.exitCode, 1);
+  EXPECT_EQ(v.err, "There must be at least 1 resource defined. Aborted.\n");
+  EXPECT_FALSE(dir.exists("a.rsc"));
 
   RunResult missing = runQuarc({"nofile"}, dir.path());
   EXPECT_EQ(missing.exitCode, 1);
@@ -70,7 +76,7 @@ TEST(QuarcDriver, OptionErrors) {
 
 TEST(QuarcDriver, DirectoryListsHoldThirtyNineEntries) {
   ScratchDir dir;
-  dir.write("a.r", "");
+  dir.write("a.r", kOneResource);
   std::vector<std::string> words;
   for (int i = 0; i < 39; ++i) words.push_back("-id" + std::to_string(i));
   words.push_back("a.r");
@@ -83,7 +89,7 @@ TEST(QuarcDriver, DirectoryListsHoldThirtyNineEntries) {
 
 TEST(QuarcDriver, AcceptedWordsAndPlatforms) {
   ScratchDir dir;
-  dir.write("a.r", "x\n");
+  dir.write("a.r", kOneResource);
   RunResult r = runQuarc({"-s", "-w", "USER", "-c", "-r", "-zi", "-zs", "-fsp", "-f", "a.r"}, dir.path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -94,10 +100,10 @@ TEST(QuarcDriver, AcceptedWordsAndPlatforms) {
 
 TEST(QuarcDriver, DefineOption) {
   ScratchDir dir;
-  dir.write("d.r", "#if X == 5 && defined(Y) && !Z\nX Y end\n#endif\n");
+  dir.write("d.r", kOneResource + "#if X == 5 && defined(Y) && !Z\nL X Y = 6; // end\n#endif\n");
   RunResult r = runQuarc({"-p", "-dX=5", "-dY", "-dZ=", "d.r"}, dir.path());
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_NE(r.out.find("5  end"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("L 5  = 6; // end"), std::string::npos) << r.out;
   RunResult again = runQuarc({"-dresource=2", "d.r"}, dir.path());
   EXPECT_EQ(withoutBanner(again.out), "d.r(1) : warning: macro resource previously defined as 2.\n");
   EXPECT_EQ(runQuarc({"-dresource=(1)", "d.r"}, dir.path()).out.find("warning"), std::string::npos);
@@ -105,8 +111,8 @@ TEST(QuarcDriver, DefineOption) {
 
 TEST(QuarcDriver, OutputNames) {
   ScratchDir dir;
-  dir.write("in.r", "x\n");
-  dir.write("other.txt", "x\n");
+  dir.write("in.r", kOneResource);
+  dir.write("other.txt", kOneResource);
   EXPECT_EQ(runQuarc({"in"}, dir.path()).exitCode, 0);
   EXPECT_TRUE(dir.exists("in.rsc"));
   EXPECT_EQ(runQuarc({"-o", "sep.rsc", "in.r"}, dir.path()).exitCode, 0);
@@ -138,8 +144,8 @@ TEST(QuarcDriver, LongFileNamesAreRefused) {
 
 TEST(QuarcDriver, ErrorsDeleteTheOutputAndSetTheExitCode) {
   ScratchDir dir;
-  dir.write("bad.r", "x\n#error stop here\ny\n");
-  dir.write("warn.r", "#define A 1\n#define A 2\n");
+  dir.write("bad.r", "\n#error stop here\n" + kOneResource);
+  dir.write("warn.r", "#define A 1\n#define A 2\n" + kOneResource);
   RunResult bad = runQuarc({"bad.r"}, dir.path());
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(withoutBanner(bad.out), "bad.r(2): stop here\n");
@@ -172,7 +178,7 @@ TEST(QuarcDriver, ErrorLimit) {
   std::string fiftyOne, fiftyTwo;
   for (int i = 1; i <= 51; ++i) fiftyOne += "#error e" + std::to_string(i) + "\n";
   fiftyTwo = fiftyOne + "#error e52\n#error e53\n";
-  dir.write("a.r", fiftyOne);
+  dir.write("a.r", fiftyOne + kOneResource);
   dir.write("b.r", fiftyTwo);
   RunResult a = runQuarc({"a.r"}, dir.path());
   EXPECT_EQ(a.exitCode, 1);
@@ -188,8 +194,8 @@ TEST(QuarcDriver, ErrorLimit) {
 
 TEST(QuarcDriver, EnvironmentWordsComeFirst) {
   ScratchDir dir;
-  dir.write("inc/h.h", "from_include\n");
-  dir.write("a.r", "#include <h.h>\n");
+  dir.write("inc/h.h", "typedef long from_include;\n");
+  dir.write("a.r", "#include <h.h>\nresourceclass from_include 'TEST';\nfrom_include 1 = 2;\n");
   dir.write("opts", "-p\n");
   RunResult r = runQuarc({"@opts", "a.r"}, dir.path(), {{"RSC_COMP", "-i inc"}});
   EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -103,7 +103,7 @@ TEST(QuarcPreprocessor, Directives) {
       {"line", "a\n#line 100\n__LINE__\n#line 7 \"other.r\"\n__LINE__ __FILE__", "a 100 7 \"other.r\"", ""},
       {"bad line", "#line x\n#line 5 name\n", "", "src.r(1): bad #line syntax\nsrc.r(2): bad #line syntax\n"},
       {"error", "#error custom text\n", "", "src.r(1): custom text\n"},
-      {"ident and pragma", "#ident \"v1\"\n#pragma anything\nz", "z", ""},
+      {"ident and pragma", "#ident \"v1\"\n#pragma anything\nz", "z", "src.r(2) : warning: pragma not recognized.\n"},
       {"unknown", "#frobnicate x\n", "", "src.r(1): bad preprocessor command 'frobnicate'\n"},
       {"end of file byte", "a\x1A b\n", "a", ""},
       {"predefined", "resource winNT win32 _VISCXX _X86_ _MSC_VER", "( 1 ) ( 1 ) ( 1 ) ( 1 ) ( 1 ) ( 900 )", ""},

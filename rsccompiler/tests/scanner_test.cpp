@@ -152,7 +152,7 @@ TEST(QuarcScanner, ExpectAndPushBack) {
 TEST(QuarcScanner, HugeTokenIsFatal) {
   ScratchDir dir;
   dir.write("big.r", "\"" + std::string(210000, 'x') + "\"\n");
-  dir.write("fits.r", "\"" + std::string(150000, 'x') + "\"\n");
+  dir.write("fits.r", "typedef char T[150001];\nresourceclass T 'TEST';\nT 1 = \"" + std::string(150000, 'x') + "\";\n");
   RunResult big = runQuarc({"big.r"}, dir.path());
   EXPECT_EQ(big.exitCode, 1);
   EXPECT_EQ(big.err, "big.r(1): token buffer overflow\n");

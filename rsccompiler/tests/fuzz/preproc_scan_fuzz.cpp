@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_session.h"
 #include "rsccompiler/diagnostics.h"
 #include "rsccompiler/driver.h"
 #include "rsccompiler/options.h"
@@ -19,38 +20,19 @@
 
 namespace {
 
-struct FatalEnd {};
-
-[[noreturn]] void endInput(int) { throw FatalEnd{}; }
-
-std::string includeDir;
-
-void removeIncludeDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(includeDir, ec);
-}
-
-// Once: quiet output, an include folder of its own with one file.
-void prepare() {
+// Once: the shared set-up and an include folder with one file.
+const std::string& prepare() {
   static bool done = false;
-  if (done) return;
+  const std::string& folder = quarcFuzz_prepare("quarc_fuzz");
+  if (!done) std::ofstream(folder + "/h.h") << "#define H 1\nh\n";
   done = true;
-  includeDir = std::filesystem::temp_directory_path() / ("quarc_fuzz." + std::to_string(getpid()));
-  std::filesystem::create_directories(includeDir);
-  std::ofstream(includeDir + "/h.h") << "#define H 1\nh\n";
-  std::atexit(removeIncludeDir);
-  // Messages go to standard output, fatal lines to standard error: both
-  // are dropped (the fuzzer's own report goes to standard error first).
-  int null = open("/dev/null", O_WRONLY);
-  dup2(null, 1);
-  if (!std::getenv("QUARC_FUZZ_STDERR")) dup2(null, 2);
-  rscComp_setExitHandler(endInput);
+  return folder;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  prepare();
+  const std::string& includeDir = prepare();
   std::string bytes(reinterpret_cast<const char*>(data), size);
   FILE* input = fmemopen(bytes.data(), bytes.size(), "r");
   if (!input) return 0;
@@ -64,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (rscScan_nextToken() != TOK_EOF) {
     }
     rscComp_release();
-  } catch (const FatalEnd&) {
+  } catch (const QuarcFuzzFatal&) {
   }
   return 0;
 }

@@ -66,6 +66,11 @@ bool ScratchDir::exists(const std::string& name) const { return fs::exists(file(
 
 RunResult runQuarc(const std::vector<std::string>& words, const std::string& cwd,
                    const std::map<std::string, std::string>& env) {
+  return runProgram(QUARC_PATH, words, cwd, env);
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& words, const std::string& cwd,
+                     const std::map<std::string, std::string>& env) {
   // Captured streams go to files of this test process's own: several tests
   // may run quarc in one folder at the same time.
   static int runs = 0;
@@ -84,10 +89,10 @@ RunResult runQuarc(const std::vector<std::string>& words, const std::string& cwd
     unsetenv("YOQTOOLS_WARN");
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(QUARC_PATH));
+    argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
-    execv(QUARC_PATH, argv.data());
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
@@ -99,6 +104,16 @@ RunResult runQuarc(const std::vector<std::string>& words, const std::string& cwd
   fs::remove(outName);
   fs::remove(errName);
   return r;
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
 }
 
 std::string withoutBanner(const std::string& out) {

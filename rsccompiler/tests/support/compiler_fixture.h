@@ -36,6 +36,13 @@ struct RunResult {
 RunResult runQuarc(const std::vector<std::string>& words, const std::string& cwd,
                    const std::map<std::string, std::string>& env = {});
 
+// Runs any program the same way.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& words, const std::string& cwd,
+                     const std::map<std::string, std::string>& env = {});
+
+// Standard output of a shell command.
+std::string commandOutput(const std::string& command);
+
 // Standard output without the banner line.
 std::string withoutBanner(const std::string& out);
 

@@ -7,12 +7,17 @@
 
 typedef struct {
     long id;
-    char text[];
+    char text[32];
 } Message;
 
-resourceclass Message 'MsgL';
+typedef struct {
+    Message first, second;
+    long shifted, chars, mask;
+} Messages;
 
-Message BASE + 1 =
+resourceclass Messages 'MsgL';
+
+Messages BASE + 1 =
 {
     MSG(BASE + 1, "Started "
                   "at once"),
@@ -21,5 +26,5 @@ Message BASE + 1 =
 #else
     MSG(BASE + 2, "Older"),
 #endif
-    x <<= 2, 'ab', 0x1fUL   // trailing comment
+    1 << 2, 'ab', 0x1fUL   // trailing comment
 };

@@ -1,3 +1,3 @@
 #define VERSION 2
   #define FLAG_ON (1)
-long flags = FLAG_ON;
+typedef long Flags[FLAG_ON];
