@@ -47,3 +47,22 @@ function(cadkit_add_fuzz name)
     set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
   endif()
 endfunction()
+
+# cadkit_add_fuzz_folder(<folder> [PREFIX <p>] LIBS ... [INCLUDES ...]): one
+# fuzz target for every <folder>/*_fuzz.cpp, named <p><file name>, with the
+# seeds of <folder>/seeds/<file name> when that folder exists.
+function(cadkit_add_fuzz_folder folder)
+  cmake_parse_arguments(F "" "PREFIX" "LIBS;INCLUDES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*_fuzz.cpp)
+  foreach(f ${sources})
+    get_filename_component(n ${f} NAME_WE)
+    set(seeds "")
+    if(EXISTS ${folder}/seeds/${n})
+      set(seeds SEEDS ${folder}/seeds/${n})
+    endif()
+    cadkit_add_fuzz(${F_PREFIX}${n} SOURCE ${f} LIBS ${F_LIBS} ${seeds})
+    if(F_INCLUDES)
+      target_include_directories(${F_PREFIX}${n} PRIVATE ${F_INCLUDES})
+    endif()
+  endforeach()
+endfunction()
