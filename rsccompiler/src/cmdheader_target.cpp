@@ -24,7 +24,7 @@ std::string cmdHdr_checkTarget(const std::string& headerName, const std::string&
     return "header file " + headerName + " would overwrite the input file";
   if (sameFile(headerName, rscName)) return "header file " + headerName + " would overwrite the resource file";
   if (!derivedName) return "";
-  for (const std::string& included : rscPre_state.onceOnly)
+  for (const std::string& included : rscPre_state.included)
     if (sameFile(headerName, included)) return "header file " + headerName + " would overwrite an included file";
   return "";
 }

@@ -97,6 +97,7 @@ bool rscPre_includeDirective(const char* args, int32_t lineAfter) {
     toolHook_reportError(std::strerror(error ? error : ENOENT));
     return false;
   }
+  pre.included.insert(opened);
   if (!rscComp_options.includeAgain) {
     if (!pre.onceOnly.insert(opened).second) {
       std::fclose(stream);

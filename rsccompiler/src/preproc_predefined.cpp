@@ -90,6 +90,7 @@ void rscPre_refreshFixed(MacroRecord* record) {
 
 void rscPre_release() {
   pre.onceOnly.clear();
+  pre.included.clear();
   pre.directive.clear();
   pre.frames = nullptr;
   pre.condition = nullptr;

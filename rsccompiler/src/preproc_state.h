@@ -60,6 +60,7 @@ struct PreprocessorState {
   ConditionSource* condition = nullptr;
   int32_t conditionNesting = 0;    // #if texts being evaluated inside each other
   std::unordered_set<std::string> onceOnly;
+  std::unordered_set<std::string> included;  // every file an #include opened, also under -zi
   std::string directive;           // text of the directive line being executed
 };
 extern PreprocessorState rscPre_state;

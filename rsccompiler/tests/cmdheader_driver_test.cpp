@@ -26,6 +26,7 @@ TEST(CmdHeaderDriver, RefusesToOverwriteAnInput) {
   const Case cases[] = {
       {{"-h", "foo.r"}, "foo.h", "header file foo.h would overwrite an included file - "},
       {{"-h", "sub/../foo.r"}, "sub/../foo.h", "header file sub/../foo.h would overwrite an included file - "},
+      {{"-h", "-zi", "foo.r"}, "foo.h", "header file foo.h would overwrite an included file - "},
       {{"-hofoo.r", "foo.r"}, "foo.r", "header file foo.r would overwrite the input file - "},
       {{"-ho", "./foo.r", "foo.r"}, "./foo.r", "header file ./foo.r would overwrite the input file - "},
       {{"-hofoo.rsc", "foo.r"}, "foo.rsc", "header file foo.rsc would overwrite the resource file - "},
