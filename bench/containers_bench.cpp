@@ -4,15 +4,14 @@
 // of the run.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "support/bench_ratio.h"
 #include "toollib/containers.h"
 
 namespace {
@@ -103,31 +102,14 @@ BENCHMARK(BM_StdMultiset)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_QuickSort)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GlibcQsort)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Console output plus the time of each run, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-  void printRatio(const char* ours, const char* peer, const char* what) const {
-    auto a = times_.find(ours), b = times_.find(peer);
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("%-12s %.2fx the time of %s (%s)\n", ours, a->second / b->second, peer, what);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("BM_AvlTree", "BM_StdMultiset", "insert + find of 200k keys");
-  reporter.printRatio("BM_QuickSort", "BM_GlibcQsort", "1M records of 16 bytes");
+  reporter.printRatio("BM_AvlTree", "BM_StdMultiset", "insert + find of 200k keys", 12);
+  reporter.printRatio("BM_QuickSort", "BM_GlibcQsort", "1M records of 16 bytes", 12);
   benchmark::Shutdown();
   return 0;
 }

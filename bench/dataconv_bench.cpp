@@ -4,13 +4,12 @@
 // end of the run.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "toollib/dataconv.h"
+#include "support/bench_ratio.h"
 
 namespace {
 
@@ -96,34 +95,15 @@ BENCHMARK(BM_SwapLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ConvertBigEndianLongs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ConvertStructArray)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-  void printRatios() const {
-    auto ratio = [this](const char* ours, const char* peer) {
-      auto a = times_.find(ours), b = times_.find(peer);
-      if (a != times_.end() && b != times_.end() && b->second > 0)
-        std::printf("%-26s %.2fx the time of %s (64 MiB)\n", ours, a->second / b->second, peer);
-    };
-    ratio("BM_ConvertBigEndianLongs", "BM_Memcpy");
-    ratio("BM_ConvertBigEndianLongs", "BM_SwapLoop");
-    ratio("BM_ConvertStructArray", "BM_Memcpy");
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
+  reporter.printRatio("BM_ConvertBigEndianLongs", "BM_Memcpy", "64 MiB", 26);
+  reporter.printRatio("BM_ConvertBigEndianLongs", "BM_SwapLoop", "64 MiB", 26);
+  reporter.printRatio("BM_ConvertStructArray", "BM_Memcpy", "64 MiB", 26);
   benchmark::Shutdown();
   return 0;
 }

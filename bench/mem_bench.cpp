@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "support/bench_ratio.h"
 #include "toollib/mem.h"
 
 namespace {
@@ -69,33 +69,20 @@ BENCHMARK(BM_Arena)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PoolDestroy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PoolFreeEach)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Console output plus the time of each run, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-  void printRatios() const {
-    auto peer = times_.find("BM_MallocFree");
-    if (peer == times_.end()) return;
-    for (const auto& [name, time] : times_)
-      if (name != peer->first && time > 0)
-        std::printf("%-16s %.2fx faster than malloc/free (10M records of %zu bytes)\n", name.c_str(),
-                    peer->second / time, kRecordSize);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
+  // Speed-up of each over malloc/free, not time relative to it.
+  const auto& times = reporter.times();
+  auto peer = times.find("BM_MallocFree");
+  if (peer != times.end())
+    for (const auto& [name, time] : times)
+      if (name != peer->first && time > 0)
+        std::printf("%-16s %.2fx faster than malloc/free (10M records of %zu bytes)\n", name.c_str(),
+                    peer->second / time, kRecordSize);
   benchmark::Shutdown();
   return 0;
 }

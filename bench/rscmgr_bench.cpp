@@ -15,12 +15,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/bench_ratio.h"
 #include "toollib/rscfile.h"
 
 namespace {
@@ -220,33 +220,17 @@ BENCHMARK(BM_RscCompact)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CpLive)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CpSyncLive)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-  void printRatio(const char* ours, const char* peer, const char* what) const {
-    auto a = times_.find(ours), b = times_.find(peer);
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("%-18s %.2fx the time of %s (%s)\n", ours, a->second / b->second, peer, what);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("BM_RscLoadInOrder", "BM_SqliteInOrder", "target <= 1");
-  reporter.printRatio("BM_RscLoadRandom", "BM_SqliteRandom", "target <= 5");
-  reporter.printRatio("BM_RscOpen", "BM_FreadDirectory", "target <= 1.5");
-  reporter.printRatio("BM_RscCompact", "BM_CpLive", "target <= 1.5");
-  reporter.printRatio("BM_RscCompact", "BM_CpSyncLive", "the peer also syncs its copy");
+  reporter.printRatio("BM_RscLoadInOrder", "BM_SqliteInOrder", "target <= 1", 18);
+  reporter.printRatio("BM_RscLoadRandom", "BM_SqliteRandom", "target <= 5", 18);
+  reporter.printRatio("BM_RscOpen", "BM_FreadDirectory", "target <= 1.5", 18);
+  reporter.printRatio("BM_RscCompact", "BM_CpLive", "target <= 1.5", 18);
+  reporter.printRatio("BM_RscCompact", "BM_CpSyncLive", "the peer also syncs its copy", 18);
   rscMgr_closeAll();
   std::error_code ec;
   std::filesystem::remove_all(benchDir(), ec);

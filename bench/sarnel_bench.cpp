@@ -3,25 +3,22 @@
 // both programs on the same members and the counters give the ratio
 // sarnel / ar (below 1 is faster than ar).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "zfix_builder.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using bench::runQuiet;
+using bench::writeFile;
 
 constexpr int kMembers = 2000;
 constexpr size_t kCodeBytes = 50 * 1024;  // 2,000 x 50 KiB: about 100 MB
@@ -32,37 +29,6 @@ struct BenchFolder {
   std::string sarnel;
   bool ready = false;
 };
-
-int runQuiet(const std::vector<std::string>& words, const fs::path& dir) {
-  std::vector<char*> argv;
-  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string cwd = fs::current_path().string();
-  fs::current_path(dir);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  fs::current_path(cwd);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double secondsOf(const std::vector<std::string>& words, const fs::path& dir) {
-  auto start = std::chrono::steady_clock::now();
-  runQuiet(words, dir);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void writeFile(const fs::path& p, const Bytes& b) {
-  std::ofstream o(p, std::ios::binary | std::ios::trunc);
-  o.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 Bytes memberObject(int i) {
   FixObject o;
@@ -80,7 +46,7 @@ Bytes memberObject(int i) {
 BenchFolder& folder() {
   static BenchFolder f;
   if (f.ready) return f;
-  f.dir = fs::temp_directory_path() / ("sarnel_bench_" + std::to_string(getpid()));
+  f.dir = bench::processFolder("sarnel_bench");
   fs::create_directories(f.dir);
   f.sarnel = (fs::read_symlink("/proc/self/exe").parent_path() / "sarnel").string();
   for (int i = 0; i < kMembers; ++i) {
@@ -99,29 +65,14 @@ BenchFolder& folder() {
   return f;
 }
 
-void report(benchmark::State& state, double ours, double peer, int rounds) {
-  state.counters["sarnel_ms"] = 1000 * ours / rounds;
-  state.counters["ar_ms"] = 1000 * peer / rounds;
-  state.counters["ratio_sarnel_to_ar"] = ours / peer;
-}
-
 void BM_ReplaceOneMember(benchmark::State& state) {
   BenchFolder& f = folder();
   if (!f.ready) {
     state.SkipWithError("could not build the libraries (is ar installed?)");
     return;
   }
-  double ours = 0, peer = 0;
-  int rounds = 0;
-  for (auto _ : state) {
-    double s = secondsOf({f.sarnel, "a", "base.zl", "new.zo"}, f.dir);
-    double a = secondsOf({"ar", "r", "base.a", "new.zo"}, f.dir);
-    state.SetIterationTime(s);
-    ours += s;
-    peer += a;
-    ++rounds;
-  }
-  report(state, ours, peer, rounds);
+  bench::timeAgainstPeer(state, f.dir, "sarnel", {f.sarnel, "a", "base.zl", "new.zo"}, "ar",
+                         {"ar", "r", "base.a", "new.zo"});
 }
 
 void BM_TableOfContents(benchmark::State& state) {
@@ -130,17 +81,7 @@ void BM_TableOfContents(benchmark::State& state) {
     state.SkipWithError("could not build the libraries (is ar installed?)");
     return;
   }
-  double ours = 0, peer = 0;
-  int rounds = 0;
-  for (auto _ : state) {
-    double s = secondsOf({f.sarnel, "t", "base.zl"}, f.dir);
-    double a = secondsOf({"ar", "t", "base.a"}, f.dir);
-    state.SetIterationTime(s);
-    ours += s;
-    peer += a;
-    ++rounds;
-  }
-  report(state, ours, peer, rounds);
+  bench::timeAgainstPeer(state, f.dir, "sarnel", {f.sarnel, "t", "base.zl"}, "ar", {"ar", "t", "base.a"});
 }
 
 }  // namespace
@@ -148,11 +89,4 @@ void BM_TableOfContents(benchmark::State& state) {
 BENCHMARK(BM_ReplaceOneMember)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TableOfContents)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  fs::remove_all(fs::temp_directory_path() / ("sarnel_bench_" + std::to_string(getpid())), ec);
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runThenRemove(argc, argv, "sarnel_bench"); }

@@ -5,25 +5,22 @@
 // linkers on their inputs and the counters give the ratio tovrik / gold
 // (below 1 is faster than gold).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "zfix_builder.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using bench::runQuiet;
+using bench::writeFile;
 
 constexpr int kObjects = 2000;
 constexpr int kMembers = 500;
@@ -36,32 +33,6 @@ struct BenchFolder {
   std::string tovrik;
   bool ready = false;
 };
-
-int runQuiet(const std::vector<std::string>& words, const fs::path& dir) {
-  std::vector<char*> argv;
-  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string cwd = fs::current_path().string();
-  fs::current_path(dir);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  fs::current_path(cwd);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double secondsOf(const std::vector<std::string>& words, const fs::path& dir) {
-  auto start = std::chrono::steady_clock::now();
-  runQuiet(words, dir);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::string objectSymbol(int object, int k) { return "obj" + std::to_string(object) + "_f" + std::to_string(k); }
 std::string librarySymbol(int member, int k) { return "lib" + std::to_string(member) + "_f" + std::to_string(k); }
@@ -120,15 +91,10 @@ std::string elfUnit(bool library, int i) {
   return s;
 }
 
-void writeFile(const fs::path& p, const Bytes& b) {
-  std::ofstream o(p, std::ios::binary | std::ios::trunc);
-  o.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
 BenchFolder& folder() {
   static BenchFolder f;
   if (f.ready) return f;
-  f.dir = fs::temp_directory_path() / ("tovrik_bench_" + std::to_string(getpid()));
+  f.dir = bench::processFolder("tovrik_bench");
   fs::create_directories(f.dir / "asm");
   f.tovrik = (fs::read_symlink("/proc/self/exe").parent_path() / "tovrik").string();
   std::ofstream zontList(f.dir / "zont.rsp"), elfList(f.dir / "elf.rsp");
@@ -166,30 +132,12 @@ void BM_LinkObjectsAndLibrary(benchmark::State& state) {
     state.SkipWithError("could not prepare the inputs (are as, ar and ld.gold installed?)");
     return;
   }
-  double ours = 0, peer = 0;
-  int rounds = 0;
-  for (auto _ : state) {
-    double t = secondsOf({f.tovrik, "-abench.za", "@zont.rsp"}, f.dir);
-    double g = secondsOf({"ld.gold", "-e", "obj0_f0", "-o", "bench.elf", "@elf.rsp"}, f.dir);
-    state.SetIterationTime(t);
-    ours += t;
-    peer += g;
-    ++rounds;
-  }
-  state.counters["tovrik_ms"] = 1000 * ours / rounds;
-  state.counters["gold_ms"] = 1000 * peer / rounds;
-  state.counters["ratio_tovrik_to_gold"] = ours / peer;
+  bench::timeAgainstPeer(state, f.dir, "tovrik", {f.tovrik, "-abench.za", "@zont.rsp"}, "gold",
+                         {"ld.gold", "-e", "obj0_f0", "-o", "bench.elf", "@elf.rsp"});
 }
 
 }  // namespace
 
 BENCHMARK(BM_LinkObjectsAndLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  fs::remove_all(fs::temp_directory_path() / ("tovrik_bench_" + std::to_string(getpid())), ec);
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runThenRemove(argc, argv, "tovrik_bench"); }

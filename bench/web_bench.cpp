@@ -208,61 +208,65 @@ std::string curlConfig(const std::vector<std::pair<std::string, std::string>>& p
     return path;
 }
 
-void BM_Download1GiB(benchmark::State& state) {
+// Three rounds of ours (timed here) and of the peer (timing itself), each
+// on an empty output folder; the best of each is kept and reported.
+template <typename Ours, typename Peer>
+void bestOfThree(benchmark::State& state, Ours ours, Peer peer) {
     Bench& b = bench();
     for (auto _ : state) {
-        double ours = 1e9, peer = 1e9;
+        double oursBest = 1e9, peerBest = 1e9;
         for (int round = 0; round < 3; ++round) {
             b.clearOut();
             auto t = Clock::now();
-            finish(begin(b.url("/big.bin"), b.out("ours.bin")), std::chrono::microseconds(200));
-            ours = std::min(ours, since(t));
+            ours();
+            oursBest = std::min(oursBest, since(t));
             b.clearOut();
-            peer = std::min(peer, runTimed({"/usr/bin/curl", "-s", "-o", b.out("curl.bin"), b.url("/big.bin")},
-                                           b.dir + "/curl.log"));
+            peerBest = std::min(peerBest, peer());
         }
-        state.SetIterationTime(ours);
-        report(state, ours, peer);
+        state.SetIterationTime(oursBest);
+        report(state, oursBest, peerBest);
     }
+}
+
+void BM_Download1GiB(benchmark::State& state) {
+    Bench& b = bench();
+    bestOfThree(
+        state, [&] { finish(begin(b.url("/big.bin"), b.out("ours.bin")), std::chrono::microseconds(200)); },
+        [&] {
+            return runTimed({"/usr/bin/curl", "-s", "-o", b.out("curl.bin"), b.url("/big.bin")}, b.dir + "/curl.log");
+        });
 }
 
 void BM_Parallel2000x4KiB(benchmark::State& state) {
     Bench& b = bench();
-    for (auto _ : state) {
-        double ours = 1e9, peer = 1e9;
-        for (int round = 0; round < 3; ++round) {
-            b.clearOut();
-            auto t = Clock::now();
-            std::vector<WebJob*> flight;
-            int next = 0;
-            while (next < 2000 || !flight.empty()) {
-                while (next < 2000 && flight.size() < 32) {
-                    flight.push_back(begin(b.url("/s/" + std::to_string(next)), b.out("o" + std::to_string(next))));
-                    ++next;
-                }
-                for (size_t i = 0; i < flight.size();) {
-                    if (stateOf(flight[i]) >= WEBJOB_FAILED) {
-                        webDlm_getUrlFinish(flight[i]);
-                        flight[i] = flight.back();
-                        flight.pop_back();
-                    } else {
-                        ++i;
-                    }
-                }
-                // A host sweeping its jobs now and then, not hammering the job lock.
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
+    auto ours = [&] {
+        std::vector<WebJob*> flight;
+        int next = 0;
+        while (next < 2000 || !flight.empty()) {
+            while (next < 2000 && flight.size() < 32) {
+                flight.push_back(begin(b.url("/s/" + std::to_string(next)), b.out("o" + std::to_string(next))));
+                ++next;
             }
-            ours = std::min(ours, since(t));
-            b.clearOut();
-            std::vector<std::pair<std::string, std::string>> pairs;
-            for (int i = 0; i < 2000; ++i) pairs.emplace_back(b.url("/s/" + std::to_string(i)), b.out("c" + std::to_string(i)));
-            const std::string cfg = curlConfig(pairs, "parallel.cfg");
-            peer = std::min(peer, runTimed({"/usr/bin/curl", "-s", "-Z", "--parallel-max", "32", "-K", cfg},
-                                           b.dir + "/curl.log"));
+            for (size_t i = 0; i < flight.size();) {
+                if (stateOf(flight[i]) >= WEBJOB_FAILED) {
+                    webDlm_getUrlFinish(flight[i]);
+                    flight[i] = flight.back();
+                    flight.pop_back();
+                } else {
+                    ++i;
+                }
+            }
+            // A host sweeping its jobs now and then, not hammering the job lock.
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
-        state.SetIterationTime(ours);
-        report(state, ours, peer);
-    }
+    };
+    auto peer = [&] {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (int i = 0; i < 2000; ++i) pairs.emplace_back(b.url("/s/" + std::to_string(i)), b.out("c" + std::to_string(i)));
+        const std::string cfg = curlConfig(pairs, "parallel.cfg");
+        return runTimed({"/usr/bin/curl", "-s", "-Z", "--parallel-max", "32", "-K", cfg}, b.dir + "/curl.log");
+    };
+    bestOfThree(state, ours, peer);
 }
 
 void BM_Stalled20Cpu(benchmark::State& state) {

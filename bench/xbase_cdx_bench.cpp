@@ -4,98 +4,22 @@
 // the same rows on a fresh connection), and building one tag over
 // 1,000,000 records (SQLite: CREATE INDEX on the same column of the rows).
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 
+#include "support/xbase_index_bench.h"
 #include "xbase/index_cdx.h"
-#include "xbase/kit.h"
-#include "xbase/status.h"
-#include "xbase/table.h"
 
 namespace {
 
-// XBASE_BENCH_ROWS makes a smaller build table for a quick look.
-const int kBuildRows = [] {
-  const char* e = std::getenv("XBASE_BENCH_ROWS");
-  return e && std::atoi(e) > 0 ? std::atoi(e) : 1000000;
-}();
+struct Cdx {
+  using Driver = xbase::CdxIndexDriver;
+  static constexpr const char* kFolder = "xbase_cdx_bench";
+  static constexpr const char* kExt = ".cdx";
+};
+
 constexpr int kLookups = 1000;
-
-std::string benchDir() {
-  static const std::string dir = [] {
-    std::string d = (std::filesystem::temp_directory_path() / "xbase_cdx_bench").string();
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-const std::vector<xbase::FieldSpec> kFields = {{"ID", 'N', 10, 0}, {"NAME", 'C', 30, 0}, {"AMOUNT", 'N', 12, 2}};
-
-// Keys in an order unlike the record order.
-int keyOf(int i, int rows) { return static_cast<int>((static_cast<int64_t>(i) * 7919) % rows) + 1; }
-
-std::string nameOf(int k) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "customer %07d", k);
-  return buf;
-}
-
-std::string makeTable(const std::string& name, int rows, const std::vector<xbase::TagSpec>& tags) {
-  std::string p = benchDir() + "/" + name + ".dbf";
-  xbase::CdxIndexDriver driver;
-  xbase::Kit kit;
-  kit.setExclusive(true);
-  kit.setIndexDriver(&driver);
-  std::unique_ptr<xbase::Table> t;
-  xbase::Table::create(kit, p, kFields, tags, t);
-  for (int i = 1; i <= rows; ++i) {
-    int k = keyOf(i, rows);
-    t->appendStart();
-    t->field("ID")->assignLong(k);
-    t->field("NAME")->assign(nameOf(k));
-    t->field("AMOUNT")->assignLong(k % 1000);
-    t->append();
-  }
-  t->close();
-  return p;
-}
-
-sqlite3* openSqlite(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-  return db;
-}
-
-std::string makeSqlite(const std::string& name, int rows, bool indexed) {
-  std::string p = benchDir() + "/" + name + ".sqlite";
-  std::filesystem::remove(p);
-  sqlite3* db = openSqlite(p);
-  sqlite3_exec(db, "CREATE TABLE t (id INTEGER, name TEXT, amount REAL); BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &st, nullptr);
-  for (int i = 1; i <= rows; ++i) {
-    int k = keyOf(i, rows);
-    std::string n = nameOf(k);
-    sqlite3_bind_int(st, 1, k);
-    sqlite3_bind_text(st, 2, n.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(st, 3, k % 1000);
-    sqlite3_step(st);
-    sqlite3_reset(st);
-  }
-  sqlite3_finalize(st);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  if (indexed) sqlite3_exec(db, "CREATE INDEX byname ON t(name)", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  return p;
-}
 
 // One look-up table per size, made on first use.
 template <typename Make>
@@ -109,84 +33,22 @@ const std::string& tableFor(int rows, Make make) {
 void BM_CdxSeek1000(benchmark::State& state) {
   int rows = static_cast<int>(state.range(0));
   const std::string& path = tableFor(rows, [](int n) {
-    return makeTable("lookup" + std::to_string(n), n, {{"BYNAME", "NAME", "", false, false}});
+    return xbench::makeTable<Cdx>("lookup" + std::to_string(n), n, xbench::kByName);
   });
-  xbase::CdxIndexDriver driver;
-  int64_t found = 0;
-  for (auto _ : state) {
-    xbase::Kit kit;
-    kit.setIndexDriver(&driver);
-    std::unique_ptr<xbase::Table> t;
-    if (xbase::Table::open(kit, path, t) != xbase::kOk) {
-      state.SkipWithError("open failed");
-      return;
-    }
-    t->select(t->tag("BYNAME"));
-    found = 0;
-    for (int i = 1; i <= kLookups; ++i) {
-      int k = keyOf(i, rows);
-      if (t->seek(nameOf(k)) == xbase::kFound) found += t->field("ID")->asLong() == k;
-    }
-    t->close();
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["found"] = static_cast<double>(found);
+  xbench::seekRows<Cdx>(
+      state, path, kLookups, [rows](int i) { return xbench::keyOf(i, rows); },
+      [](xbase::Table&) { return true; });
 }
 
 void BM_SqliteSeek1000(benchmark::State& state) {
   int rows = static_cast<int>(state.range(0));
   const std::string& path =
-      tableFor(-rows, [](int n) { return makeSqlite("lookup" + std::to_string(-n), -n, true); });
-  int64_t found = 0;
-  for (auto _ : state) {
-    sqlite3* db = openSqlite(path);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, amount FROM t WHERE name = ?", -1, &st, nullptr);
-    found = 0;
-    for (int i = 1; i <= kLookups; ++i) {
-      int k = keyOf(i, rows);
-      std::string n = nameOf(k);
-      sqlite3_bind_text(st, 1, n.c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(st) == SQLITE_ROW) found += sqlite3_column_int(st, 0) == k;
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["found"] = static_cast<double>(found);
+      tableFor(-rows, [](int n) { return xbench::makeSqlite<Cdx>("lookup" + std::to_string(-n), -n, true); });
+  xbench::sqliteSeekRows(state, path, kLookups, [rows](int i) { return xbench::keyOf(i, rows); });
 }
 
-void BM_CdxBuildTag(benchmark::State& state) {
-  static const std::string path = makeTable("build", kBuildRows, {});
-  xbase::CdxIndexDriver driver;
-  for (auto _ : state) {
-    xbase::Kit kit;
-    kit.setExclusive(true);
-    kit.setIndexDriver(&driver);
-    std::unique_ptr<xbase::Table> t;
-    xbase::Table::open(kit, path, t);
-    if (t->createIndex(benchDir() + "/build.cdx", {{"BYNAME", "NAME", "", false, false}}) != xbase::kOk) {
-      state.SkipWithError("build failed");
-      return;
-    }
-    t->close();
-  }
-  state.counters["rows"] = kBuildRows;
-}
-
-void BM_SqliteCreateIndex(benchmark::State& state) {
-  static const std::string path = makeSqlite("build", kBuildRows, false);
-  sqlite3* db = openSqlite(path);
-  for (auto _ : state) {
-    sqlite3_exec(db, "CREATE INDEX byname ON t(name)", nullptr, nullptr, nullptr);
-    state.PauseTiming();
-    sqlite3_exec(db, "DROP INDEX byname", nullptr, nullptr, nullptr);
-    state.ResumeTiming();
-  }
-  sqlite3_close(db);
-  state.counters["rows"] = kBuildRows;
-}
+void BM_CdxBuildTag(benchmark::State& state) { xbench::buildTag<Cdx>(state); }
+void BM_SqliteCreateIndex(benchmark::State& state) { xbench::sqliteCreateIndex<Cdx>(state); }
 
 }  // namespace
 
