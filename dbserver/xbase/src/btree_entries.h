@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sortable_double.h"
 #include "xbase/index.h"
 #include "xbase/tag_expr.h"
 
@@ -22,10 +23,6 @@ struct TagEntry {
 };
 
 bool entryLess(const TagEntry& a, const TagEntry& b);
-
-// Eight bytes that sort as unsigned bytes in the order of the doubles, and back.
-std::string sortableDouble(double v);
-double doubleFromSortable(std::string_view k);
 
 // What a tag asks of the file that holds it.
 class EntryOwner {

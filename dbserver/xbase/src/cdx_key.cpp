@@ -6,31 +6,17 @@
 #include <cstring>
 
 #include "cdx_format.h"
+#include "sortable_double.h"
 #include "xbase/bytes.h"
 #include "xbase/date.h"
 #include "xbase/status.h"
 
 namespace xbase {
 
-namespace {
-
-std::string orderedDouble(double v) {
-  if (v == 0.0) v = 0.0;  // -0 keys as +0
-  uint64_t bits = 0;
-  std::memcpy(&bits, &v, sizeof bits);
-  bits = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
-  uint8_t b[8];
-  putBe32(b, static_cast<uint32_t>(bits >> 32));
-  putBe32(b + 4, static_cast<uint32_t>(bits));
-  return std::string(reinterpret_cast<const char*>(b), 8);
-}
-
-}  // namespace
-
 uint8_t cdxFill(ValueType type) { return type == ValueType::Text ? ' ' : 0; }
 
 std::string cdxKeyBytes(const Value& v, int keyLength) {
-  if (v.type != ValueType::Text) return orderedDouble(v.number);
+  if (v.type != ValueType::Text) return sortableDouble(v.number);
   std::string k = v.text;
   k.resize(static_cast<size_t>(keyLength), ' ');
   return k;
@@ -56,7 +42,7 @@ int cdxSeekBytes(ValueType type, int keyLength, std::string_view text, std::stri
     number = std::strtod(s.c_str(), &end);
     if (end != s.c_str() + s.size()) return kErrParam;
   }
-  out = orderedDouble(number);
+  out = sortableDouble(number);
   return kOk;
 }
 

@@ -1,15 +1,13 @@
 // An open .mdx file: its tags held in memory as entry lists, read from the
 // file when opened and whenever another open has changed it, and written
 // back whole after changes (at unlock, flush and close).
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <set>
 
 #include "mdx_format.h"
+#include "whole_file_index.h"
 #include "xbase/disk_file.h"
-#include "xbase/file_lock.h"
 #include "xbase/index_mdx.h"
 #include "xbase/kit.h"
 #include "xbase/status.h"
@@ -32,24 +30,6 @@ class MdxTag : public EntryTag {
  private:
   const MdxTagHeader& h_;
 };
-
-// What tells whether the file changed under us.
-struct FileStamp {
-  int64_t size = -1, sec = 0, nsec = 0;
-  uint64_t inode = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(int fd) {
-  FileStamp s;
-  struct stat st{};
-  if (fstat(fd, &st) != 0) return s;
-  s.size = st.st_size;
-  s.sec = st.st_mtim.tv_sec;
-  s.nsec = st.st_mtim.tv_nsec;
-  s.inode = st.st_ino;
-  return s;
-}
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -78,18 +58,16 @@ ValueType valueTypeOf(char keyType) {
   return keyType == 'N' ? ValueType::Number : keyType == 'D' ? ValueType::Date : ValueType::Text;
 }
 
-class MdxIndexFile : public IndexFile, public EntryOwner {
+class MdxIndexFile : public WholeFileIndex {
  public:
-  MdxIndexFile(Table& table, std::string path) : table_(table), path_(std::move(path)) {}
+  MdxIndexFile(Table& table, std::string path) : WholeFileIndex(table, std::move(path)) {}
   ~MdxIndexFile() override {
     flush();
     unlock();
   }
 
   int openExisting() {
-    int rc = table_.readOnly() ? file_.openReadOnly(path_) : file_.open(path_);
-    if (rc != kOk) return table_.kit().fail(kErrOpen, "cannot open index " + path_);
-    rc = load(true);
+    int rc = openFile();
     if (rc != kOk) return rc;
     for (size_t i = 0; i < tags_.size(); ++i) {
       if (tags_[i]->parse(table_) != kOk) {
@@ -144,7 +122,6 @@ class MdxIndexFile : public IndexFile, public EntryOwner {
     return write();
   }
 
-  const std::string& path() const override { return path_; }
   int tagCount() const override { return static_cast<int>(tags_.size()); }
   IndexTag* tag(int i) override { return i >= 0 && i < tagCount() ? tags_[size_t(i)].get() : nullptr; }
 
@@ -161,49 +138,16 @@ class MdxIndexFile : public IndexFile, public EntryOwner {
     });
   }
   int rebuild() override { return upkeep([&](MdxTag& t) { return t.build(table_); }); }
-  int flush() override { return dirty_ ? write() : kOk; }
-
-  int lock(int attempts) override {
-    if (locks_ > 0) {
-      ++locks_;
-      return kOk;
-    }
-    int rc = lockRange(file_.fd(), kIndexLockStart, 1, !file_.readOnly(), attempts);
-    if (rc != kOk) return rc;
-    locks_ = 1;
-    rc = ensureCurrent();
-    if (rc != kOk) unlock();
-    return rc;
-  }
-  int unlock() override {
-    if (locks_ == 0) return kOk;
-    int rc = flush();
-    locks_ = 0;
-    int u = unlockRange(file_.fd(), kIndexLockStart, 1);
-    return rc != kOk ? rc : u;
-  }
-  bool locked() const override { return locks_ > 0; }
-
-  // EntryOwner.
-  int ensureCurrent() override {
-    if (dirty_ || !file_.isOpen()) return kOk;
-    if (stampOf(file_.fd()) == stamp_) return kOk;
-    return load(false);
-  }
-  void markDirty() override { dirty_ = true; }
 
  private:
   size_t blockBytes() const { return size_t(info_.blockPages) * kMdxPage; }
 
   template <typename Change>
   int upkeep(Change change) {
-    if (file_.readOnly()) return table_.kit().fail(kErrReadOnly, "index opened read-only: " + path_);
-    for (auto& t : tags_)
-      if (!t->maintained()) return table_.kit().fail(kErrExprName, "index key expression cannot be computed: " + path_);
-    int rc = ensureCurrent();
+    bool maintained = true;
+    for (auto& t : tags_) maintained = maintained && t->maintained();
+    int rc = beforeChange(maintained);
     if (rc != kOk) return rc;
-    // Written when the index lock ends (shared use) or at flush and close
-    // (exclusive use, where the table takes no index lock).
     for (auto& t : tags_) {
       rc = change(*t);
       if (rc != kOk) return rc;
@@ -211,16 +155,10 @@ class MdxIndexFile : public IndexFile, public EntryOwner {
     return kOk;
   }
 
-  int load(bool first) {
-    int64_t size = 0;
-    int rc = file_.size(size);
+  int load(bool first) override {
+    std::vector<uint8_t> image;
+    int rc = readWhole(image);
     if (rc != kOk) return rc;
-    std::vector<uint8_t> image(static_cast<size_t>(size));
-    if (size > 0) {
-      rc = file_.readExact(0, image.data(), image.size());
-      if (rc != kOk) return table_.kit().fail(kErrRead, "cannot read index " + path_);
-    }
-    stamp_ = stampOf(file_.fd());
     MdxFileInfo info;
     std::vector<MdxTagImage> read;
     rc = mdxReadImage(image.data(), image.size(), info, read);
@@ -253,32 +191,19 @@ class MdxIndexFile : public IndexFile, public EntryOwner {
     return kOk;
   }
 
-  int write() {
+  void buildImage(std::vector<uint8_t>& image) override {
     std::vector<MdxTagHeader*> headers;
     std::vector<const std::vector<TagEntry>*> entries;
     for (size_t i = 0; i < tags_.size(); ++i) {
       headers.push_back(&headers_[i]);
       entries.push_back(&tags_[i]->entries());
     }
-    std::vector<uint8_t> image;
     mdxBuildImage(info_, headers, entries, image);
-    int rc = file_.writeAt(0, image.data(), image.size());
-    if (rc == kOk) rc = file_.truncate(static_cast<int64_t>(image.size()));
-    if (rc != kOk) return table_.kit().fail(rc, "cannot write index " + path_);
-    dirty_ = false;
-    stamp_ = stampOf(file_.fd());
-    return kOk;
   }
 
-  Table& table_;
-  std::string path_;
-  DiskFile file_;
   MdxFileInfo info_;
   std::vector<MdxTagHeader> headers_;  // reserved up front: the tags keep references
   std::vector<std::unique_ptr<MdxTag>> tags_;
-  FileStamp stamp_;
-  bool dirty_ = false;
-  int locks_ = 0;
 };
 
 }  // namespace

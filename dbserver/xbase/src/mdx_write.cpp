@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "block_groups.h"
 #include "mdx_format.h"
 #include "xbase/bytes.h"
 
@@ -30,22 +31,6 @@ class ImageWriter {
   size_t blockPages_;
 };
 
-// Group sizes of n items in groups of at most max, none of one item when
-// that can be avoided (an inner block needs two children).
-std::vector<size_t> groups(size_t n, size_t max) {
-  std::vector<size_t> g;
-  for (size_t left = n; left > 0;) {
-    size_t take = left < max ? left : max;
-    g.push_back(take);
-    left -= take;
-  }
-  if (g.size() > 1 && g.back() == 1) {
-    --g[g.size() - 2];
-    ++g.back();
-  }
-  return g;
-}
-
 // Writes one tag's tree; answers the root page.
 uint32_t writeTree(ImageWriter& w, const MdxTagHeader& h, const std::vector<TagEntry>& entries,
                    std::vector<uint8_t>& out) {
@@ -71,7 +56,7 @@ uint32_t writeTree(ImageWriter& w, const MdxTagHeader& h, const std::vector<TagE
   while (level.size() > 1) {
     std::vector<MdxChild> up;
     size_t next = 0;
-    for (size_t g : groups(level.size(), size_t(h.keysPerBlock) + 1)) {
+    for (size_t g : blockGroups(level.size(), size_t(h.keysPerBlock) + 1)) {
       uint32_t page = 0;
       w.newBlock(page);
       uint8_t* p = out.data() + size_t(page) * kMdxPage;

@@ -1,14 +1,12 @@
 // An open .ndx file: its one tag held in memory as the entry list, read
 // from the file when opened and whenever another open has changed it, and
 // written back whole after changes (at unlock, flush and close).
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "ndx_format.h"
+#include "whole_file_index.h"
 #include "xbase/disk_file.h"
-#include "xbase/file_lock.h"
 #include "xbase/index_ndx.h"
 #include "xbase/kit.h"
 #include "xbase/status.h"
@@ -32,24 +30,6 @@ class NdxTag : public EntryTag {
   const NdxHeader& h_;
 };
 
-// What tells whether the file changed under us.
-struct FileStamp {
-  int64_t size = -1, sec = 0, nsec = 0;
-  uint64_t inode = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(int fd) {
-  FileStamp s;
-  struct stat st{};
-  if (fstat(fd, &st) != 0) return s;
-  s.size = st.st_size;
-  s.sec = st.st_mtim.tv_sec;
-  s.nsec = st.st_mtim.tv_nsec;
-  s.inode = st.st_ino;
-  return s;
-}
-
 // The tag of an .ndx file is named for the file: base name, upper case.
 std::string tagNameOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -60,18 +40,16 @@ std::string tagNameOf(const std::string& path) {
   return base;
 }
 
-class NdxIndexFile : public IndexFile, public EntryOwner {
+class NdxIndexFile : public WholeFileIndex {
  public:
-  NdxIndexFile(Table& table, std::string path) : table_(table), path_(std::move(path)) {}
+  NdxIndexFile(Table& table, std::string path) : WholeFileIndex(table, std::move(path)) {}
   ~NdxIndexFile() override {
     flush();
     unlock();
   }
 
   int openExisting() {
-    int rc = table_.readOnly() ? file_.openReadOnly(path_) : file_.open(path_);
-    if (rc != kOk) return table_.kit().fail(kErrOpen, "cannot open index " + path_);
-    rc = load(true);
+    int rc = openFile();
     if (rc != kOk) return rc;
     if (tag_->parse(table_) != kOk) {
       if (!table_.readOnly())
@@ -105,7 +83,6 @@ class NdxIndexFile : public IndexFile, public EntryOwner {
     return write();
   }
 
-  const std::string& path() const override { return path_; }
   int tagCount() const override { return 1; }
   IndexTag* tag(int i) override { return i == 0 ? tag_.get() : nullptr; }
 
@@ -120,60 +97,19 @@ class NdxIndexFile : public IndexFile, public EntryOwner {
     });
   }
   int rebuild() override { return upkeep([&] { return tag_->build(table_); }); }
-  int flush() override { return dirty_ ? write() : kOk; }
-
-  int lock(int attempts) override {
-    if (locks_ > 0) {
-      ++locks_;
-      return kOk;
-    }
-    int rc = lockRange(file_.fd(), kIndexLockStart, 1, !file_.readOnly(), attempts);
-    if (rc != kOk) return rc;
-    locks_ = 1;
-    rc = ensureCurrent();
-    if (rc != kOk) unlock();
-    return rc;
-  }
-  int unlock() override {
-    if (locks_ == 0) return kOk;
-    int rc = flush();
-    locks_ = 0;
-    int u = unlockRange(file_.fd(), kIndexLockStart, 1);
-    return rc != kOk ? rc : u;
-  }
-  bool locked() const override { return locks_ > 0; }
-
-  // EntryOwner.
-  int ensureCurrent() override {
-    if (dirty_ || !file_.isOpen()) return kOk;
-    if (stampOf(file_.fd()) == stamp_) return kOk;
-    return load(false);
-  }
-  void markDirty() override { dirty_ = true; }
 
  private:
   template <typename Change>
   int upkeep(Change change) {
-    if (file_.readOnly()) return table_.kit().fail(kErrReadOnly, "index opened read-only: " + path_);
-    if (!tag_->maintained())
-      return table_.kit().fail(kErrExprName, "index key expression cannot be computed: " + path_);
-    int rc = ensureCurrent();
+    int rc = beforeChange(tag_->maintained());
     if (rc != kOk) return rc;
-    // Written when the index lock ends (shared use) or at flush and close
-    // (exclusive use, where the table takes no index lock).
     return change();
   }
 
-  int load(bool first) {
-    int64_t size = 0;
-    int rc = file_.size(size);
+  int load(bool first) override {
+    std::vector<uint8_t> image;
+    int rc = readWhole(image);
     if (rc != kOk) return rc;
-    std::vector<uint8_t> image(static_cast<size_t>(size));
-    if (size > 0) {
-      rc = file_.readExact(0, image.data(), image.size());
-      if (rc != kOk) return table_.kit().fail(kErrRead, "cannot read index " + path_);
-    }
-    stamp_ = stampOf(file_.fd());
     NdxHeader h;
     std::vector<TagEntry> entries;
     rc = ndxReadImage(image.data(), image.size(), h, entries);
@@ -191,25 +127,10 @@ class NdxIndexFile : public IndexFile, public EntryOwner {
     return kOk;
   }
 
-  int write() {
-    std::vector<uint8_t> image;
-    ndxBuildImage(header_, tag_->entries(), image);
-    int rc = file_.writeAt(0, image.data(), image.size());
-    if (rc == kOk) rc = file_.truncate(static_cast<int64_t>(image.size()));
-    if (rc != kOk) return table_.kit().fail(rc, "cannot write index " + path_);
-    dirty_ = false;
-    stamp_ = stampOf(file_.fd());
-    return kOk;
-  }
+  void buildImage(std::vector<uint8_t>& image) override { ndxBuildImage(header_, tag_->entries(), image); }
 
-  Table& table_;
-  std::string path_;
-  DiskFile file_;
   NdxHeader header_;
   std::unique_ptr<NdxTag> tag_;
-  FileStamp stamp_;
-  bool dirty_ = false;
-  int locks_ = 0;
 };
 
 }  // namespace

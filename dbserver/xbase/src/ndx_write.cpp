@@ -2,6 +2,7 @@
 // then inner levels whose keys are the greatest key under each child.
 #include <cstring>
 
+#include "block_groups.h"
 #include "ndx_format.h"
 #include "xbase/bytes.h"
 
@@ -19,22 +20,6 @@ uint8_t* newPage(std::vector<uint8_t>& out, uint32_t& number) {
   number = static_cast<uint32_t>(out.size() / kNdxPage);
   out.resize(out.size() + kNdxPage, 0);
   return out.data() + size_t(number) * kNdxPage;
-}
-
-// Group sizes of n items in groups of at most max, none of one item when
-// that can be avoided (an inner page needs two children).
-std::vector<size_t> groups(size_t n, size_t max) {
-  std::vector<size_t> g;
-  for (size_t left = n; left > 0;) {
-    size_t take = left < max ? left : max;
-    g.push_back(take);
-    left -= take;
-  }
-  if (g.size() > 1 && g.back() == 1) {
-    --g[g.size() - 2];
-    ++g.back();
-  }
-  return g;
 }
 
 }  // namespace
@@ -61,7 +46,7 @@ void ndxBuildImage(NdxHeader& h, const std::vector<TagEntry>& entries, std::vect
   while (level.size() > 1) {
     std::vector<NdxChild> up;
     size_t next = 0;
-    for (size_t g : groups(level.size(), size_t(h.keysPerPage) + 1)) {
+    for (size_t g : blockGroups(level.size(), size_t(h.keysPerPage) + 1)) {
       uint32_t number = 0;
       uint8_t* p = newPage(out, number);
       putLe16(p, static_cast<uint16_t>(g - 1));

@@ -4,14 +4,14 @@
 // crash or a read beyond the node.
 #include <functional>
 
-#include "cdx_test_support.h"
+#include "index_test_support.h"
 #include "xbase/bytes.h"
 #include "xbase/index_cdx.h"
 #include "xbase/kit.h"
 
 using namespace xbase;
 using namespace xbase_test;
-using namespace cdx_test;
+using namespace index_test;
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <random>
 
-#include "cdx_test_support.h"
+#include "index_test_support.h"
 #include "xbase/index_cdx.h"
 #include "xbase/kit.h"
 
 using namespace xbase;
 using namespace xbase_test;
-using namespace cdx_test;
+using namespace index_test;
 
 namespace {
 
@@ -76,14 +76,7 @@ class CdxMutation : public ::testing::Test {
 
   template <typename Key>
   std::vector<int32_t> expected(Key key, bool descending, bool liveOnly) const {
-    std::vector<std::pair<decltype(key(model[0])), int32_t>> v;
-    for (size_t i = 0; i < model.size(); ++i)
-      if (!liveOnly || !model[i].deleted) v.emplace_back(key(model[i]), static_cast<int32_t>(i + 1));
-    std::sort(v.begin(), v.end());
-    if (descending) std::reverse(v.begin(), v.end());
-    std::vector<int32_t> out;
-    for (auto& e : v) out.push_back(e.second);
-    return out;
+    return modelOrder(model, key, descending, liveOnly);
   }
 
   void checkAll(const char* when) {

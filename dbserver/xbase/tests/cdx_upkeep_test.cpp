@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <map>
 
-#include "cdx_test_support.h"
+#include "index_test_support.h"
 #include "xbase/bytes.h"
 #include "xbase/index_cdx.h"
 #include "xbase/kit.h"
 
 using namespace xbase;
 using namespace xbase_test;
-using namespace cdx_test;
+using namespace index_test;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // descending tags, over trees of several levels).
 #include <random>
 
-#include "cdx_test_support.h"
+#include "index_test_support.h"
 #include "xbase/index_mdx.h"
 #include "xbase/kit.h"
 #include "xbase/status.h"
@@ -12,7 +12,7 @@
 
 using namespace xbase;
 using namespace xbase_test;
-using namespace cdx_test;
+using namespace index_test;
 
 namespace {
 

@@ -1,7 +1,9 @@
-// Helpers for the compound index tests: walking a tag through the table,
-// and the key order of a tag as Debian's Perl XBase reader sees it.
+// Helpers for the index tests (.cdx, .mdx): walking a tag through the table,
+// the tag order a model of the table calls for, and the key order of a tag
+// as Debian's Perl XBase reader sees it.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +12,7 @@
 #include "xbase/status.h"
 #include "xbase/table.h"
 
-namespace cdx_test {
+namespace index_test {
 
 // (record number, key bytes) in the order of the tag, walked forward; the
 // backward walk is checked to be its mirror.
@@ -26,6 +28,21 @@ inline std::vector<std::pair<int32_t, std::string>> walkTag(xbase::Table& t, con
   EXPECT_EQ(fwd, mirror) << tag << ": the backward walk differs";
   t.select(nullptr);
   return fwd;
+}
+
+// The record numbers of a model of the table (element i is record i + 1) in
+// the order of key(record), ties by record number; descending reverses the
+// whole order; liveOnly leaves out the records marked deleted.
+template <typename Model, typename Key>
+std::vector<int32_t> modelOrder(const Model& model, Key key, bool descending, bool liveOnly) {
+  std::vector<std::pair<decltype(key(model[0])), int32_t>> v;
+  for (size_t i = 0; i < model.size(); ++i)
+    if (!liveOnly || !model[i].deleted) v.emplace_back(key(model[i]), static_cast<int32_t>(i + 1));
+  std::sort(v.begin(), v.end());
+  if (descending) std::reverse(v.begin(), v.end());
+  std::vector<int32_t> out;
+  for (auto& e : v) out.push_back(e.second);
+  return out;
 }
 
 inline std::vector<int32_t> recnos(const std::vector<std::pair<int32_t, std::string>>& walk) {
@@ -73,4 +90,4 @@ inline std::string rtrim(std::string s) {
   return s;
 }
 
-}  // namespace cdx_test
+}  // namespace index_test
