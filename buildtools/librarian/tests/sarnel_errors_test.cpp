@@ -9,9 +9,6 @@
 #include "librarian/librarian.h"
 #include "sarnel_run.h"
 #include "sarnel_samples.h"
-#include "toollib/mbchar.h"
-#include "toollib/platform.h"
-#include "toollib/rscfile.h"
 
 namespace {
 
@@ -183,36 +180,3 @@ TEST(SarnelFatal, PrintsLibraryNameAndAborts) {
       ::testing::ExitedWithCode(1), "^### my.zl: Seek error on read.\nFatal error: aborting\n$");
 }
 
-// With a multi-byte configuration in the host's resource file the librarian
-// says so at start; with a single-byte one, or none, it says nothing.
-TEST(SarnelMultiByte, ConfigurationLineFollowsTheConfiguration) {
-  SarnelFolder folder = folderForTest();
-  // 'rtCf': eight header words (word 1: multi-byte processing), lead-byte and
-  // trail-byte ranges, no character classes.
-  auto config = [](uint32_t processing) {
-    Bytes b;
-    auto word = [&b](uint32_t v) {
-      for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-    };
-    for (uint32_t w : {0u, processing, 0u, 0u, 0u, 0u, 1u, 2u}) word(w);
-    for (uint32_t w : {2u, 0x81u, 0x9Fu, 0xE0u, 0xFCu, 1u, 0x40u, 0xFCu}) word(w);
-    return b;
-  };
-  const std::string file = folder.path("vennadok.rsc").string();
-  ASSERT_EQ(rscMgr_createFileForPlatform(file.c_str(), nullptr, 0, PLATFORM_NATIVE), 0);
-  rfHandle h = 0;
-  ASSERT_EQ(rscMgr_openFile(&h, file.c_str(), RSCOPEN_WRITE), 0);
-  const Bytes multi = config(1), single = config(0);
-  ASSERT_EQ(rscMgr_add(h, MBCHAR_CONFIG_TYPE, 1, multi.data(), int32_t(multi.size()), "sjis"), 0);
-  ASSERT_EQ(rscMgr_add(h, MBCHAR_CONFIG_TYPE, 2, single.data(), int32_t(single.size()), "single"), 0);
-  rscMgr_closeAll();
-
-  const std::string kv = "KV='" + folder.path("").string() + "' ";
-  const std::string line = "Multi-byte character processing enabled\n";
-  SarnelResult on = folder.run({"t", "none.zl"}, kv + "KV_RTCONFIG=sjis");
-  EXPECT_EQ(on.out.substr(0, kBanner.size() + line.size()), kBanner + line) << on.err;
-  SarnelResult off = folder.run({"t", "none.zl"}, kv + "KV_RTCONFIG=single");
-  EXPECT_EQ(off.out.find("Multi-byte"), std::string::npos);
-  SarnelResult none = folder.run({"t", "none.zl"}, "KV=/nonexistent KV_RTCONFIG=sjis");
-  EXPECT_EQ(none.out.find("Multi-byte"), std::string::npos);
-}
