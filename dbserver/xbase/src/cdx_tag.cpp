@@ -27,6 +27,17 @@ int CdxTag::open(const Table& table) {
   unique_ = (h.options & kCdxUnique) != 0;
   descending_ = h.descending;
   rc = expr_.parse(table, expression_, filter_);
+  if (rc == kErrExprName) {
+    // Another program's function: readable, never kept up. A writable open
+    // is refused; the table core then opens the file again for reading and
+    // turns the table read-only with this text.
+    if (!table.readOnly())
+      return table.kit().fail(kErrExprName, "index file " + file_.path() + " tag " + name_ +
+                                                " uses an expression the kit cannot maintain (" +
+                                                table.kit().errorText() + "): table opened read-only");
+    table.kit().clearError();
+    return kOk;
+  }
   if (rc != kOk) return rc;
   if (keyType() != ValueType::Text && keyLength_ != 8) return kErrIndex;
   return kOk;

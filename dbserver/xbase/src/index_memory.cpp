@@ -107,12 +107,11 @@ class MemoryTag : public IndexTag {
       key = keyBytes(v);
     }
     if (spec_.descending) {
-      // Tag order runs down: the first entry with the key, else the next smaller.
+      // Tag order runs down (equal keys by falling record number): the first
+      // entry in that order with the key, else the next smaller key.
       for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
         if (it->first.compare(0, key.size(), key) == 0) {
-          auto same = it;
-          while (std::next(same) != entries_.rend() && std::next(same)->first == it->first) ++same;
-          place(*same);
+          place(*it);
           return kFound;
         }
         if (it->first < key) return place(*it) == kOk ? kAfter : kEof;

@@ -71,9 +71,12 @@ class MdxIndexFile : public WholeFileIndex {
     if (rc != kOk) return rc;
     for (size_t i = 0; i < tags_.size(); ++i) {
       if (tags_[i]->parse(table_) != kOk) {
+        // Another program's function: the table core opens this again for
+        // reading and turns the table read-only with this text.
         if (!table_.readOnly())
-          return table_.kit().fail(kErrExprName, "index key expression \"" + headers_[i].expression +
-                                                     "\" cannot be computed here; open the table read-only: " + path_);
+          return table_.kit().fail(kErrExprName, "index file " + path_ + " tag " + headers_[i].name +
+                                                     " uses an expression the kit cannot maintain (" +
+                                                     table_.kit().errorText() + "): table opened read-only");
         table_.kit().clearError();
       } else if (keyTypeOf(tags_[i]->keyType()) != headers_[i].keyType) {
         return table_.kit().fail(kErrIndex, "index key type does not fit its expression: " + path_);

@@ -52,9 +52,12 @@ class NdxIndexFile : public WholeFileIndex {
     int rc = openFile();
     if (rc != kOk) return rc;
     if (tag_->parse(table_) != kOk) {
+      // Another program's function: the table core opens this again for
+      // reading and turns the table read-only with this text.
       if (!table_.readOnly())
-        return table_.kit().fail(kErrExprName, "index key expression \"" + header_.expression +
-                                                   "\" cannot be computed here; open the table read-only: " + path_);
+        return table_.kit().fail(kErrExprName, "index file " + path_ + " uses key expression \"" +
+                                                   header_.expression + "\", which the kit cannot maintain (" +
+                                                   table_.kit().errorText() + "): table opened read-only");
       table_.kit().clearError();
     } else if ((tag_->keyType() == ValueType::Text) != (header_.keyType == 0)) {
       return table_.kit().fail(kErrIndex, "index key type does not fit its expression: " + path_);

@@ -5,20 +5,45 @@
 
 namespace xbase {
 
+// An index whose expression the kit cannot compute (answered as
+// kErrExprName by the kind on a writable open) is opened again for reading,
+// and the table turns read-only with the kind's text as the reason.
 int Table::openIndex(const std::string& path) {
   IndexDriver* driver = kit_->indexDriver();
   if (!driver) return kit_->fail(kErrIndex, "no index kind to open " + path);
   std::unique_ptr<IndexFile> f;
+  kit_->clearError();
   int rc = driver->open(*this, path, f);
-  if (rc != kOk || !f) return kit_->fail(rc != kOk ? rc : kErrIndex, "cannot open index " + path);
+  if (rc == kErrExprName && !readOnly()) {
+    std::string why = kit_->errorText();
+    rc = flush();
+    if (rc != kOk) return rc;
+    indexReadOnly_ = true;
+    f.reset();
+    kit_->clearError();
+    rc = driver->open(*this, path, f);
+    if (rc == kOk && f) {
+      readOnlyReason_ = why.empty() ? "index " + path + " cannot be maintained: table opened read-only" : why;
+    } else {
+      indexReadOnly_ = false;
+    }
+  }
+  if (rc != kOk || !f) {
+    std::string text = kit_->errorText().empty() ? "cannot open index " + path : kit_->errorText();
+    return kit_->fail(rc != kOk ? rc : kErrIndex, text);
+  }
   indexes_.push_back(std::move(f));
   return kOk;
+}
+
+int Table::readOnlyError() {
+  return kit_->fail(kErrReadOnly, indexReadOnly_ ? readOnlyReason_ : "table opened read-only: " + path_);
 }
 
 int Table::createIndex(const std::string& path, const std::vector<TagSpec>& tags) {
   IndexDriver* driver = kit_->indexDriver();
   if (!driver) return kit_->fail(kErrIndex, "no index kind to create " + path);
-  if (file_.readOnly()) return kit_->fail(kErrReadOnly, "table opened read-only: " + path_);
+  if (readOnly()) return readOnlyError();
   int rc = flush();
   if (rc != kOk) return rc;
   std::unique_ptr<IndexFile> f;

@@ -47,6 +47,7 @@ int Table::memoText(const Field& f, std::string& out) const {
 int Table::assignMemo(Field& f, std::string_view text) {
   if (f.type() != 'M') return kit_->fail(kErrField, "not a memo field: " + f.name());
   if (!memo_) return kit_->fail(kErrMemo, "no memo file for " + path_);
+  if (readOnly()) return readOnlyError();
   uint32_t block = 0;
   int rc = memo_->write(text, block);
   if (rc != kOk) return kit_->fail(rc, "cannot write memo for field " + f.name());

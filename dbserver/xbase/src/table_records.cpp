@@ -109,7 +109,7 @@ int Table::writeEofMark(uint32_t count) {
 }
 
 int Table::writeRecord(int32_t n, const uint8_t* data) {
-  if (file_.readOnly()) return kit_->fail(kErrReadOnly, "table opened read-only: " + path_);
+  if (readOnly()) return readOnlyError();
   bool taken = false;
   int rc = recordLockFor(n, taken);
   if (rc != kOk) return rc;
@@ -168,7 +168,7 @@ int Table::appendStart() {
 }
 
 int Table::append() {
-  if (file_.readOnly()) return kit_->fail(kErrReadOnly, "table opened read-only: " + path_);
+  if (readOnly()) return readOnlyError();
   bool taken = false;
   if (!exclusive_ && !appendLocked_ && !fileLocked_) {
     int rc = lockRange(file_.fd(), kAppendLock, 1, true, lockAttempts());
@@ -207,7 +207,7 @@ int Table::append() {
 }
 
 int Table::zap(int32_t from, int32_t to) {
-  if (file_.readOnly()) return kit_->fail(kErrReadOnly, "table opened read-only: " + path_);
+  if (readOnly()) return readOnlyError();
   if (from < 1 || to < from) return kit_->fail(kErrParam, "bad record range");
   int rc = flush();
   if (rc != kOk) return rc;

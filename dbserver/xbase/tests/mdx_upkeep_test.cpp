@@ -335,7 +335,10 @@ TEST_F(XbaseMdxUpkeep, UnknownFunctionInAKeyOpensOnlyReadOnly) {
   const char expr[] = "SOUNDEX(NAME)";
   std::copy(expr, expr + sizeof expr, bytes.begin() + 2048 + 24);  // the first tag's key expression
   writeBytes(mdx, bytes);
-  EXPECT_EQ(Table::open(kit, path, t), kErrExprName);
+  ASSERT_EQ(Table::open(kit, path, t), kOk);
+  EXPECT_TRUE(t->readOnlyBecauseOfIndex());
+  ASSERT_EQ(t->close(), kOk);
+  t.reset();
   EXPECT_EQ(readBytes(mdx), bytes);  // left as it was
 }
 

@@ -1,6 +1,6 @@
 // Damaged .ndx files: each damage answers an error when the index is
 // opened (never a hang, a crash or a read past a page), and a key
-// expression this kit cannot compute is refused on a writable table.
+// expression this kit cannot compute turns a writable table read-only.
 #include <functional>
 
 #include "ndx_sample_table.h"
@@ -64,14 +64,15 @@ TEST(XbaseNdxBadInput, DamagedFilesAnswerAnError) {
   }
 }
 
-TEST(XbaseNdxBadInput, UnknownFunctionInTheKeyIsRefusedForWriting) {
+TEST(XbaseNdxBadInput, UnknownFunctionInTheKeyIsOpenedOnlyForReading) {
   NdxSampleTable s("ndx-char");
   ASSERT_EQ(s.opened, kOk);
   std::vector<uint8_t> bytes = readBytes(s.ndx);
   const char expr[] = "soundex(v1)";
   std::copy(expr, expr + sizeof expr, bytes.begin() + 24);
   writeBytes(s.ndx, bytes);
-  EXPECT_EQ(s.openIndex(), kErrExprName);
+  EXPECT_EQ(s.openIndex(), kOk);
+  EXPECT_TRUE(s.t->readOnlyBecauseOfIndex());
   // The file is left as it was.
   EXPECT_EQ(readBytes(s.ndx), bytes);
 }

@@ -156,6 +156,11 @@ class IndexDriver {
   virtual int create(Table& table, const std::string& path, const std::vector<TagSpec>& tags,
                      std::unique_ptr<IndexFile>& out) = 0;
   // Opens an existing index file of the table (read-only when the table is).
+  // A key or FOR expression using a function the kit does not know: on a
+  // writable table answer kErrExprName with a text naming the file and the
+  // expression, writing nothing; the table then turns read-only and calls
+  // open again, and the kind opens the file for reading with such tags left
+  // unmaintained (Table::readOnlyBecauseOfIndex).
   virtual int open(Table& table, const std::string& path, std::unique_ptr<IndexFile>& out) = 0;
 };
 

@@ -52,7 +52,19 @@ class Table {
   Kit& kit() const { return *kit_; }
   const std::string& path() const { return path_; }
   const std::string& alias() const { return alias_; }  // base name, upper case
-  bool readOnly() const { return file_.readOnly(); }
+  // True when the file may not be written, and also when an index of the
+  // table cannot be kept up by the kit (see readOnlyBecauseOfIndex): record
+  // writes, appends, zaps, memo assignments and index creation then answer
+  // kErrReadOnly.
+  bool readOnly() const { return file_.readOnly() || indexReadOnly_; }
+  // An index opened with a table opened for writing (the production .mdx /
+  // .cdx, or one given to openIndex) whose key or FOR expression uses a
+  // function the kit does not know: the open still succeeds (0), the index
+  // is opened for reading only (walks and seeks work, it is never written),
+  // the table turns read-only, and this answers true. readOnlyReason holds
+  // the index kind's text naming the file and the expression.
+  bool readOnlyBecauseOfIndex() const { return indexReadOnly_; }
+  const std::string& readOnlyReason() const { return readOnlyReason_; }
   const DbfHeader& header() const { return header_; }
 
   // Fields.
@@ -171,6 +183,7 @@ class Table {
   int readAtTag(IndexTag* tag, int status);
   int recordLockFor(int32_t n, bool& taken);
   int lockAttempts() const;
+  int readOnlyError();
   int64_t recordOffset(int32_t n) const;
   void setEof();
   void setBof();
@@ -191,6 +204,8 @@ class Table {
   bool appendLocked_ = false;
   bool exclusive_ = false;
   bool tagPositioned_ = false;
+  bool indexReadOnly_ = false;
+  std::string readOnlyReason_;
   std::unique_ptr<MemoFile> memo_;
   std::vector<std::unique_ptr<IndexFile>> indexes_;
   IndexTag* selected_ = nullptr;
