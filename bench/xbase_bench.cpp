@@ -38,6 +38,18 @@ const std::vector<xbase::FieldSpec> kFields = {
 
 double amountOf(int i) { return (i * 7919 % 100000) / 100.0; }
 
+// Inserts row i of the test data through a prepared five-column INSERT.
+void insertRow(sqlite3_stmt* st, int i) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "customer %d", i);
+  sqlite3_bind_int(st, 1, i);
+  sqlite3_bind_text(st, 2, buf, -1, SQLITE_TRANSIENT);
+  sqlite3_bind_double(st, 3, amountOf(i));
+  sqlite3_bind_text(st, 4, i % 2 ? "ODD" : "EVEN", -1, SQLITE_STATIC);
+  sqlite3_step(st);
+  sqlite3_reset(st);
+}
+
 void fillRecord(xbase::Table& t, int i) {
   char buf[64];
   t.appendStart();
@@ -84,15 +96,8 @@ const std::string& scanDb() {
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?, '20240101')", -1, &st, nullptr);
-    char buf[64];
     for (int i = 1; i <= kRows; ++i) {
-      std::snprintf(buf, sizeof buf, "customer %d", i);
-      sqlite3_bind_int(st, 1, i);
-      sqlite3_bind_text(st, 2, buf, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_double(st, 3, amountOf(i));
-      sqlite3_bind_text(st, 4, i % 2 ? "ODD" : "EVEN", -1, SQLITE_STATIC);
-      sqlite3_step(st);
-      sqlite3_reset(st);
+      insertRow(st, i);
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -161,15 +166,8 @@ void BM_SqliteAppend(benchmark::State& state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?, '20240101')", -1, &st, nullptr);
     state.ResumeTiming();
-    char buf[64];
     for (int i = 1; i <= kAppends; ++i) {
-      std::snprintf(buf, sizeof buf, "customer %d", i);
-      sqlite3_bind_int(st, 1, i);
-      sqlite3_bind_text(st, 2, buf, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_double(st, 3, amountOf(i));
-      sqlite3_bind_text(st, 4, i % 2 ? "ODD" : "EVEN", -1, SQLITE_STATIC);
-      sqlite3_step(st);
-      sqlite3_reset(st);
+      insertRow(st, i);
     }
     state.PauseTiming();
     sqlite3_finalize(st);
