@@ -41,7 +41,9 @@ TEST(SarnelMultiByte, ConfigurationLineFollowsTheConfiguration) {
   ASSERT_EQ(rscMgr_add(h, MBCHAR_CONFIG_TYPE, 2, single.data(), int32_t(single.size()), "single"), 0);
   rscMgr_closeAll();
 
-  const std::string kv = "KV='" + folder.path("").string() + "' ";
+  // sarnel runs in the folder: a relative KV keeps the name short wherever
+  // the build tree lies.
+  const std::string kv = "KV=. ";
   const std::string line = "Multi-byte character processing enabled\n";
   SarnelResult on = folder.run({"t", "none.zl"}, kv + "KV_RTCONFIG=sjis");
   EXPECT_EQ(on.out.substr(0, kBanner.size() + line.size()), kBanner + line) << on.err;

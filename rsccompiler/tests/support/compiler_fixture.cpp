@@ -37,12 +37,11 @@ std::string slurp(const std::string& name) {
 }  // namespace
 
 ScratchDir::ScratchDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "scratch";
-  for (char& c : name)
-    if (c == '/') c = '_';
-  path_ = std::string(CADKIT_BINARY_DIR) + "/rsccompiler_scratch/" + name + "." + std::to_string(getpid()) + "." +
-          std::to_string(counter++);
+  // A short path under the temporary folder: the compiler refuses file names
+  // longer than 127 characters, wherever the build tree happens to lie.
+  path_ = (fs::temp_directory_path() /
+           ("quarc_scratch." + std::to_string(getpid()) + "." + std::to_string(counter++)))
+              .string();
   fs::remove_all(path_);
   fs::create_directories(path_);
 }
