@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 
 #include "archive/le_words.h"
@@ -32,14 +33,19 @@ TEST(SarnelMultiByte, ConfigurationLineFollowsTheConfiguration) {
     for (size_t i = 0; i < std::size(words); ++i) leWord_putU32(b.data() + 4 * i, words[i]);
     return b;
   };
-  const std::string file = folder.path("vennadok.rsc").string();
-  ASSERT_EQ(rscMgr_createFileForPlatform(file.c_str(), nullptr, 0, PLATFORM_NATIVE), 0);
+  // The file is made by its name relative to the folder: the manager refuses
+  // names longer than its work buffers, and the build tree may lie deep.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path(""));
   rfHandle h = 0;
-  ASSERT_EQ(rscMgr_openFile(&h, file.c_str(), RSCOPEN_WRITE), 0);
   const auto multi = config(1), single = config(0);
-  ASSERT_EQ(rscMgr_add(h, MBCHAR_CONFIG_TYPE, 1, multi.data(), int32_t(multi.size()), "sjis"), 0);
-  ASSERT_EQ(rscMgr_add(h, MBCHAR_CONFIG_TYPE, 2, single.data(), int32_t(single.size()), "single"), 0);
+  const bool made = rscMgr_createFileForPlatform("vennadok.rsc", nullptr, 0, PLATFORM_NATIVE) == 0 &&
+                    rscMgr_openFile(&h, "vennadok.rsc", RSCOPEN_WRITE) == 0 &&
+                    rscMgr_add(h, MBCHAR_CONFIG_TYPE, 1, multi.data(), int32_t(multi.size()), "sjis") == 0 &&
+                    rscMgr_add(h, MBCHAR_CONFIG_TYPE, 2, single.data(), int32_t(single.size()), "single") == 0;
   rscMgr_closeAll();
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(made);
 
   // sarnel runs in the folder: a relative KV keeps the name short wherever
   // the build tree lies.
