@@ -12,7 +12,8 @@ endfunction()
 
 # cadkit_add_gtest(<name> SOURCES ... LIBS ...): one GoogleTest binary, its
 # cases registered with CTest one by one. Tests run from their build folder
-# and find fixtures through CADKIT_SOURCE_DIR / CADKIT_SHARED_TESTDATA.
+# and find fixtures through CADKIT_SOURCE_DIR (every fixture lives in the
+# project itself).
 function(cadkit_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -20,8 +21,7 @@ function(cadkit_add_gtest name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     CADKIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    CADKIT_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    CADKIT_SHARED_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata")
+    CADKIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
