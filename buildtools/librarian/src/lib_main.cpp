@@ -35,10 +35,12 @@ int libMain(int argc, char** argv) {
     libFatal_setLibraryName(session.libraryName);
     if (session.verbose) toolOut_print("%s\n", LIB_VERSION);
     std::fflush(stdout);
-    result = runCommand(&session);
+    result = lib_lockLibrary(&session);
+    if (result == LIB_EXIT_OK) result = runCommand(&session);
   }
   std::fflush(stdout);
   lib_closeArchive(&session);
+  lib_unlockLibrary(&session);
   if (session.work) std::fclose(session.work);
   lib_freeMembers(&session);
   toolArgs_free(toolArgs_bufferList(args, count));
