@@ -1,6 +1,7 @@
 // The quarc program as users run it: banner and usage, options and their
 // errors, output naming, message formats, the error limit, the exit code and
 // the removal of the output after errors, signals.
+#include <climits>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -136,10 +137,14 @@ TEST(QuarcDriver, OutputThatIsTheInputIsRefused) {
 
 TEST(QuarcDriver, LongFileNamesAreRefused) {
   ScratchDir dir;
-  const std::string name(130, 'n');
+  const std::string name(PATH_MAX + 4, 'n');
   RunResult r = runQuarc({name}, dir.path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("File name too long"), std::string::npos);
+  dir.write("a.r", kOneResource);
+  RunResult out = runQuarc({"a.r", "-o", name + ".rsc"}, dir.path());
+  EXPECT_EQ(out.exitCode, 1);
+  EXPECT_NE(out.err.find("Output file name too long"), std::string::npos) << out.err;
 }
 
 TEST(QuarcDriver, ErrorsDeleteTheOutputAndSetTheExitCode) {
