@@ -1,6 +1,12 @@
 # Build rules shared by every subsystem: warnings, test binaries, fuzz targets.
 
 set(CADKIT_WARNINGS -Wall -Wextra)
+# g++ 12 at -O3 reports overlapping copies inside std::string's own inline
+# code (a false positive of that compiler, fixed in 13); nothing of ours can
+# be changed to avoid it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND CADKIT_WARNINGS -Wno-restrict)
+endif()
 if(CADKIT_WERROR)
   list(APPEND CADKIT_WARNINGS -Werror)
 endif()
@@ -8,6 +14,15 @@ endif()
 # cadkit_target_rules(<target>): our warning set on a target of ours.
 function(cadkit_target_rules target)
   target_compile_options(${target} PRIVATE ${CADKIT_WARNINGS})
+endfunction()
+
+# cadkit_no_undefined(<target>): a shared library or module must resolve
+# every name it uses when it is linked. Not with clang's sanitizers (the fuzz
+# build), whose run-time for shared objects comes from the program.
+function(cadkit_no_undefined target)
+  if(NOT CADKIT_FUZZ)
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  endif()
 endfunction()
 
 # cadkit_add_gtest(<name> SOURCES ... LIBS ...): one GoogleTest binary, its
