@@ -25,19 +25,25 @@ function(cadkit_no_undefined target)
   endif()
 endfunction()
 
-# cadkit_add_gtest(<name> SOURCES ... LIBS ...): one GoogleTest binary, its
-# cases registered with CTest one by one. Tests run from their build folder
-# and find fixtures through CADKIT_SOURCE_DIR (every fixture lives in the
-# project itself).
+# cadkit_add_gtest(<name> [THREADED] SOURCES ... LIBS ...): one GoogleTest
+# binary, its cases registered with CTest one by one. Tests run from their
+# build folder and find fixtures through CADKIT_SOURCE_DIR (every fixture
+# lives in the project itself). THREADED marks the tests of code with a
+# thread of its own with the label "threaded": `scripts/test --tsan` runs
+# those under ThreadSanitizer.
 function(cadkit_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "THREADED" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   cadkit_target_rules(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     CADKIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CADKIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(labels "")
+  if(T_THREADED)
+    set(labels LABELS threaded)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${labels})
 endfunction()
 
 # cadkit_add_fuzz(<name> SOURCE <file> LIBS ... [SEEDS <dir>]): a fuzz target
@@ -79,5 +85,14 @@ function(cadkit_add_fuzz_folder folder)
     if(F_INCLUDES)
       target_include_directories(${F_PREFIX}${n} PRIVATE ${F_INCLUDES})
     endif()
+  endforeach()
+endfunction()
+
+# cadkit_install_programs(<target>...): programs of the installed SDK, in
+# <prefix>/bin, finding libvennadok.so and the modules in <prefix>/lib.
+function(cadkit_install_programs)
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+    install(TARGETS ${target} RUNTIME DESTINATION bin)
   endforeach()
 endfunction()
