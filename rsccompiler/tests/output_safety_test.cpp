@@ -1,9 +1,11 @@
 // The compiler never loses a file it did not make: the output is refused
 // over any file the compile read, a failed compile leaves an existing
 // target as it was, a device as output stays a device, a directory is never
-// an include, and bad member types end in errors rather than a crash.
+// an include, bad member types end in errors rather than a crash, and a
+// listing that cannot be written is an error.
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,6 +153,29 @@ TEST(QuarcBadMembers, EndInErrorsNotACrash) {
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.label << ": " << r.out;
     EXPECT_EQ(r.err.find("signal"), std::string::npos) << c.label << ": " << r.err;
     EXPECT_FALSE(dir.exists("src.rsc")) << c.label;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A listing sent to a full disk (/dev/full) is an error with a message,
+// never a silent success.
+TEST(QuarcOutput, AListingThatCannotBeWrittenIsAnError) {
+  ScratchDir dir;
+  dir.write("src.r", kOneResource);
+  std::vector<std::string> commands = {std::string(QUARC_PATH) + " -p src.r"};
+#ifdef FENNIC_PATH
+  commands.push_back(std::string(QUARC_PATH) + " src.r >/dev/null && " + FENNIC_PATH + " -v src.rsc");
+#endif
+  for (const std::string& command : commands) {
+    const int status =
+        std::system(("cd " + dir.path() + " && { " + command + "; } >/dev/full 2>" + dir.file("err")).c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+    EXPECT_NE(dir.read("err").find("Error writing standard output"), std::string::npos)
+        << command << ": " << dir.read("err");
   }
 }
 
