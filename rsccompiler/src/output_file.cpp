@@ -94,6 +94,14 @@ bool copyInto(const char* target) {
   return ok;
 }
 
+// Gives the finished work file (made 0600) the usual mode and renames it
+// over the target.
+bool putInPlace(const char* work, const char* target) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return chmod(work, 0666 & ~mask) == 0 && std::rename(work, target) == 0;
+}
+
 }  // namespace
 
 std::string rscOut_outputName() {
@@ -165,10 +173,7 @@ bool rscOut_commitFile() {
     error = errno;
     ::unlink(output.work);
   } else {
-    // The work file was made 0600; the result gets the usual mode.
-    const mode_t mask = umask(0);
-    umask(mask);
-    ok = chmod(output.work, 0666 & ~mask) == 0 && std::rename(output.work, target) == 0;
+    ok = putInPlace(output.work, target);
     error = errno;
     if (!ok) ::unlink(output.work);
   }
@@ -186,4 +191,26 @@ bool rscOut_sameFile(const std::string& a, const std::string& b) {
   struct stat sa{}, sb{};
   if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int rscOut_replaceFile(const char* name, const std::string& bytes) {
+  const std::string target = finalName(name);
+  struct stat st{};
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A device or a pipe: written straight through, never removed.
+    FILE* f = std::fopen(target.c_str(), "w");
+    if (!f) return RSCOUT_CANNOT_CREATE;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0) ok = false;
+    return ok ? 0 : RSCOUT_CANNOT_WRITE;
+  }
+  std::string work = folderOf(target) + kWorkPattern;
+  const int fd = mkstemps(work.data(), kWorkSuffix);
+  if (fd < 0) return RSCOUT_CANNOT_CREATE;
+  FILE* f = fdopen(fd, "wb");
+  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f ? std::fclose(f) != 0 : ::close(fd) != 0) ok = false;
+  ok = ok && putInPlace(work.c_str(), target.c_str());
+  if (!ok) ::unlink(work.c_str());
+  return ok ? 0 : RSCOUT_CANNOT_WRITE;
 }

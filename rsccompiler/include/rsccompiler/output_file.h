@@ -31,3 +31,10 @@ bool rscOut_commitFile();
 const char* rscOut_nameForSignal();
 // True when both names reach one existing file (device and inode).
 bool rscOut_sameFile(const std::string& a, const std::string& b);
+// Writes bytes as the whole of the file name: under a temporary name beside
+// it, renamed at the end (a failure leaves the file as it was); a device or
+// a pipe is written straight through. 0, RSCOUT_CANNOT_CREATE (no file
+// could be made there) or RSCOUT_CANNOT_WRITE.
+constexpr int RSCOUT_CANNOT_CREATE = 1;
+constexpr int RSCOUT_CANNOT_WRITE = 2;
+int rscOut_replaceFile(const char* name, const std::string& bytes);
