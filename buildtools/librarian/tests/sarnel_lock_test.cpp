@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "archive/archive_format.h"
 #include "sarnel_run.h"
 #include "sarnel_samples.h"
 
@@ -55,6 +56,17 @@ TEST(SarnelLock, TwentyAddsAtOnceKeepEveryMember) {
     }
     EXPECT_EQ(members(folder, "lib.zl"), expected) << (existing ? "existing library" : "new library");
   }
+}
+
+// The empty library an add makes to lock a new one goes again when the add
+// fails.
+TEST(SarnelLock, AFailedAddLeavesNoNewLibrary) {
+  SarnelFolder folder("lock_failed_add");
+  folder.write("m.zo", sampleObject({std::string(ARCHIVE_MAX_NAME + 1, 'n')}));
+  SarnelResult r = folder.run({"ac", "new.zl", "m.zo"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Symbol name too long in m.zo\n");
+  EXPECT_TRUE(folder.strayFiles({"m.zo"}).empty());
 }
 
 TEST(SarnelLock, ALibraryHeldTooLongIsRefusedAndKept) {
