@@ -1,0 +1,92 @@
+// Catalog records: keys, tag walks that step over deleted records, field
+// texts, appends and deletion marks.
+#include "sqlcatalog_records.h"
+
+#include "xbase/status.h"
+
+namespace dbserver {
+
+std::string catalogPad(const std::string& text, size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string catalogOwnerTableKey(const std::string& owner, const std::string& table) {
+  return catalogPad(owner, kOwnerWidth) + catalogPad(table, kTableWidth);
+}
+
+std::string catalogOwner(const std::string& owner) { return owner.empty() ? kDefaultOwner : owner; }
+
+std::string catalogText(const xbase::Table& t, const char* field) {
+  const xbase::Field* f = t.field(field);
+  if (!f) return {};
+  std::string text = f->text();
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool catalogFieldIs(const TableState& s, const xbase::Table& t, const char* field, const std::string& text) {
+  return s.names.compare(catalogText(t, field).c_str(), text.c_str()) == 0;
+}
+
+int catalogWalk(TableState& s, xbase::Table& t, const char* tagName, const std::string& key,
+                const std::function<bool()>& visit) {
+  xbase::IndexTag* tag = t.tag(tagName);
+  if (!tag) {
+    s.kit->fail(xbase::kErrTag, std::string("catalog tag ") + tagName + " missing in " + t.path());
+    return kFailure;
+  }
+  t.select(tag);
+  int rc = t.seek(key);
+  if (rc == xbase::kAfter || rc == xbase::kEof) return 1;
+  if (rc != xbase::kOk) return kFailure;
+  // The walk is bounded by the records of the table: every step moves on.
+  for (;;) {
+    if (tag->key().substr(0, key.size()) != key) return 1;
+    if (!t.deleted() && visit()) return 0;
+    rc = t.skip(1);
+    if (rc == xbase::kEof) return 1;
+    if (rc != xbase::kOk) return kFailure;
+  }
+}
+
+int catalogAppend(xbase::Table& t, const CatalogRecord& record, std::vector<int32_t>& appended) {
+  if (t.appendStart() != xbase::kOk) return kFailure;
+  for (const auto& [name, text] : record) {
+    xbase::Field* f = t.field(name);
+    if (!f || f->assign(text) != xbase::kOk) {
+      t.discardChange();
+      t.kit().fail(xbase::kErrField, std::string("catalog field ") + name + " not assigned in " + t.path());
+      return kFailure;
+    }
+  }
+  if (t.append() != xbase::kOk) return kFailure;
+  appended.push_back(t.recno());
+  return 0;
+}
+
+void catalogDelete(xbase::Table& t, const std::vector<int32_t>& records) {
+  for (int32_t n : records) {
+    if (t.go(n) != xbase::kOk) continue;
+    t.deleteRecord();
+    t.write(n);
+  }
+}
+
+int catalogWritable(TableState& s) {
+  if (!s.catalogOpen()) {
+    s.kit->fail(xbase::kErrOpen, "no database is open");
+    return kFailure;
+  }
+  for (auto* t : {s.sqltable.get(), s.sqlcolmn.get(), s.sqlindex.get()}) {
+    if (t && t->readOnly()) {
+      s.kit->fail(xbase::kErrReadOnly,
+                  t->readOnlyBecauseOfIndex() ? t->readOnlyReason() : "catalog opened read-only: " + t->path());
+      return kFailure;
+    }
+  }
+  return 0;
+}
+
+}  // namespace dbserver
