@@ -20,6 +20,12 @@
 
 namespace table_test {
 
+inline std::string pad(const std::string& text, size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
 using xbase_test::TempDir;
 
 inline const char* kindName(dbserver::IndexKind k) {
