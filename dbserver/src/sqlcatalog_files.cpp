@@ -17,6 +17,16 @@ namespace {
 xbase::FieldSpec text(const char* name, int length) { return {name, 'C', length, 0}; }
 xbase::FieldSpec number(const char* name, int length) { return {name, 'N', length, 0}; }
 
+// A catalog table the look-ups can read: every field of its kind there,
+// of its type, at least as long as CREATE DATABASE makes it.
+bool hasCatalogFields(const xbase::Table& t, const CatalogFile& f) {
+  for (const xbase::FieldSpec& spec : f.fields) {
+    const xbase::Field* field = t.field(spec.name);
+    if (!field || field->type() != spec.type || field->length() < spec.length) return false;
+  }
+  return true;
+}
+
 bool fileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
@@ -113,6 +123,11 @@ int sqlCatalog_open(TableState& s) {
     if (slot) continue;
     std::unique_ptr<xbase::Table> t;
     if (xbase::Table::open(kit, tableState_path(s, name + ".dbf"), t) != xbase::kOk) {
+      result = kFailure;
+      break;
+    }
+    if (!hasCatalogFields(*t, f)) {
+      kit.fail(xbase::kErrFormat, "not a catalog table: " + t->path());
       result = kFailure;
       break;
     }

@@ -138,6 +138,16 @@ TEST_P(CatalogDatabase, OpenFailsWithoutACatalogAndReopensWhatIsClosed) {
   other.directory = dir.path();
   EXPECT_EQ(dbserver::sqlCatalog_open(other), dbserver::kFailure);
   EXPECT_FALSE(other.catalogOpen());
+  // A table of another shape is no catalog: the look-ups would miss fields.
+  dbserver::sqlCatalog_close(state);
+  {
+    std::unique_ptr<xbase::Table> t;
+    ASSERT_EQ(xbase::Table::create(build.kit, db + "/sqltable.dbf", {{"TABLE", 'C', 30, 0}, {"COLCOUNT", 'C', 3, 0}},
+                                   {}, t),
+              xbase::kOk);
+  }
+  EXPECT_EQ(dbserver::sqlCatalog_open(state), dbserver::kFailure);
+  EXPECT_NE(build.kit.errorText().find("not a catalog table"), std::string::npos);
   // A catalog file that is no table fails too.
   xbase_test::writeBytes(db + "/sqlcolmn.dbf", {3, 1, 2});
   dbserver::sqlCatalog_close(state);
