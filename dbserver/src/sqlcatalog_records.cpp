@@ -52,6 +52,7 @@ int catalogWalk(TableState& s, xbase::Table& t, const char* tagName, const std::
 }
 
 int catalogAppend(xbase::Table& t, const CatalogRecord& record, std::vector<int32_t>& appended) {
+  const int32_t before = t.recordCount();
   if (t.appendStart() != xbase::kOk) return kFailure;
   for (const auto& [name, text] : record) {
     xbase::Field* f = t.field(name);
@@ -61,7 +62,11 @@ int catalogAppend(xbase::Table& t, const CatalogRecord& record, std::vector<int3
       return kFailure;
     }
   }
-  if (t.append() != xbase::kOk) return kFailure;
+  if (t.append() != xbase::kOk) {
+    // A failed index upkeep leaves the record written: it is undone too.
+    if (t.recordCount() > before) appended.push_back(before + 1);
+    return kFailure;
+  }
   appended.push_back(t.recno());
   return 0;
 }
@@ -87,6 +92,21 @@ int catalogWritable(TableState& s) {
     }
   }
   return 0;
+}
+
+CatalogLock::CatalogLock(TableState& s) {
+  for (auto* t : {s.sqltable.get(), s.sqlcolmn.get(), s.sqlindex.get()}) {
+    if (!t) continue;
+    held_.push_back(t);
+    if (t->lockFile() != xbase::kOk || t->lockIndexes() != xbase::kOk) {
+      result_ = kFailure;
+      return;
+    }
+  }
+}
+
+CatalogLock::~CatalogLock() {
+  for (xbase::Table* t : held_) t->unlock();
 }
 
 }  // namespace dbserver

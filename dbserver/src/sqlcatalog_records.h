@@ -57,4 +57,21 @@ void catalogRemoveFile(const TableState& s, const std::string& path);
 // The catalog tables must be open and writable to be changed.
 int catalogWritable(TableState& s);
 
+// Holds the file and index locks of every open catalog table while a
+// statement changes the catalog: other users see all of its records or
+// none, and the index files are written once, when the locks end.
+class CatalogLock {
+ public:
+  explicit CatalogLock(TableState& s);
+  ~CatalogLock();
+  CatalogLock(const CatalogLock&) = delete;
+  CatalogLock& operator=(const CatalogLock&) = delete;
+  // 0, or kFailure when a lock could not be had (the kit says why).
+  int result() const { return result_; }
+
+ private:
+  std::vector<xbase::Table*> held_;
+  int result_ = 0;
+};
+
 }  // namespace dbserver

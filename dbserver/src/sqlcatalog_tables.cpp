@@ -163,6 +163,8 @@ int sqlCatalog_createTable(TableState& s, const std::string& owner, const std::s
     nullsOk.push_back(c.nullsOk);
     types.push_back(std::string(1, letter));
   }
+  CatalogLock lock(s);
+  if (lock.result() != 0) return lock.result();
   rc = catalogCheckNewTable(s, owner, table, fields);
   if (rc != 0) return rc;
   return catalogCreateTable(s, owner, table, fields, nullsOk, types);
@@ -171,6 +173,8 @@ int sqlCatalog_createTable(TableState& s, const std::string& owner, const std::s
 int sqlCatalog_dropTable(TableState& s, const std::string& owner, const std::string& table) {
   int rc = catalogWritable(s);
   if (rc != 0) return rc;
+  CatalogLock lock(s);
+  if (lock.result() != 0) return lock.result();
   std::string path, file;
   rc = sqlCatalog_findTable(s, owner, table, path, file);
   if (rc != 0) return rc;

@@ -191,26 +191,91 @@ TEST_P(CatalogTables, CutsColumnNamesAtAWholeCharacter) {
   EXPECT_EQ(c.name, nine);
 }
 
-// A failure after the table file is made (here sqlcolmn held locked by
-// another open) marks deleted what was appended and removes the file.
+// An index kind whose files fail the upkeep of appends to one index file
+// (named by the end of its path), and work otherwise.
+class FailingAppends : public xbase::IndexDriver {
+ public:
+  FailingAppends(xbase::IndexDriver& real, std::string failing) : real_(real), failing_(std::move(failing)) {}
+  const char* extension() const override { return real_.extension(); }
+  bool production() const override { return real_.production(); }
+  int create(xbase::Table& t, const std::string& path, const std::vector<xbase::TagSpec>& tags,
+             std::unique_ptr<xbase::IndexFile>& out) override {
+    return real_.create(t, path, tags, out);
+  }
+  int open(xbase::Table& t, const std::string& path, std::unique_ptr<xbase::IndexFile>& out) override {
+    int rc = real_.open(t, path, out);
+    if (rc == xbase::kOk && path.size() >= failing_.size() &&
+        path.compare(path.size() - failing_.size(), failing_.size(), failing_) == 0)
+      out = std::make_unique<File>(std::move(out));
+    return rc;
+  }
+
+ private:
+  struct File : xbase::IndexFile {
+    explicit File(std::unique_ptr<xbase::IndexFile> f) : real(std::move(f)) {}
+    const std::string& path() const override { return real->path(); }
+    int tagCount() const override { return real->tagCount(); }
+    xbase::IndexTag* tag(int i) override { return real->tag(i); }
+    int recordAppended(const xbase::RecordView&) override { return xbase::kErrIndex; }
+    int recordChanged(const xbase::RecordView& b, const xbase::RecordView& a) override {
+      return real->recordChanged(b, a);
+    }
+    int tableZapped() override { return real->tableZapped(); }
+    int rebuild() override { return real->rebuild(); }
+    int flush() override { return real->flush(); }
+    int lock(int attempts) override { return real->lock(attempts); }
+    int unlock() override { return real->unlock(); }
+    bool locked() const override { return real->locked(); }
+    std::unique_ptr<xbase::IndexFile> real;
+  };
+  xbase::IndexDriver& real_;
+  std::string failing_;
+};
+
+// A failure after the table file is made (here the upkeep of a sqlcolmn
+// index file, which leaves its record written) marks deleted every record
+// the statement appended and removes the table file.
 TEST_P(CatalogTables, AFailedCreateLeavesNoHalfEntry) {
   ASSERT_EQ(createTable("KEEP", oneColumn), 0);
   const auto before = files();
-  table_test::BuildKit other(kind());
-  std::unique_ptr<xbase::Table> holder;
-  ASSERT_EQ(xbase::Table::open(other.kit, db + "/sqlcolmn.dbf", holder), xbase::kOk);
-  ASSERT_EQ(holder->lockFile(), xbase::kOk);
+  sqlCatalog_close(state);
+  FailingAppends failing(*build.driver, kind() == IndexKind::Ndx   ? "ctable.ndx"
+                                        : kind() == IndexKind::Mdx ? "sqlcolmn.mdx"
+                                                                   : "sqlcolmn.cdx");
+  build.kit.setIndexDriver(&failing);
+  ASSERT_EQ(sqlCatalog_open(state), 0);
   EXPECT_EQ(createTable("PARTS", {column("A", kSqlChar, 1), column("B", kSqlChar, 1)}), kFailure);
   EXPECT_NE(build.kit.errorText(), "");
-  holder.reset();
+  sqlCatalog_close(state);
+  build.kit.setIndexDriver(build.driver.get());
+  ASSERT_EQ(sqlCatalog_open(state), 0);
   EXPECT_EQ(files(), before);
   ASSERT_EQ(live("sqltable").size(), 1u);
+  ASSERT_EQ(live("sqlcolmn").size(), 1u);
   std::string path, file;
   EXPECT_EQ(sqlCatalog_findTable(state, "", "PARTS", path, file), kErrUnknownTable);
   std::vector<uint8_t> list;
   ASSERT_EQ(sqlCatalog_describeDatabase(state, list), 0);
   EXPECT_EQ(list, (std::vector<uint8_t>{'K', 'E', 'E', 'P', 0, 0}));
   EXPECT_EQ(createTable("PARTS", oneColumn), 0);
+  std::vector<ColumnInfo> cols;
+  ASSERT_EQ(sqlCatalog_columns(state, "", "PARTS", cols), 0);
+  EXPECT_EQ(cols.size(), 1u);
+}
+
+// Another user holding the catalog locked: the statement fails and writes
+// nothing.
+TEST_P(CatalogTables, ACatalogLockedElsewhereFailsTheStatement) {
+  const auto before = files();
+  table_test::BuildKit other(kind());
+  std::unique_ptr<xbase::Table> holder;
+  ASSERT_EQ(xbase::Table::open(other.kit, db + "/sqlcolmn.dbf", holder), xbase::kOk);
+  ASSERT_EQ(holder->lockFile(), xbase::kOk);
+  EXPECT_EQ(createTable("PARTS", oneColumn), kFailure);
+  EXPECT_NE(build.kit.errorText().find("locked by another user"), std::string::npos);
+  holder.reset();
+  EXPECT_EQ(files(), before);
+  EXPECT_TRUE(live("sqltable").empty());
 }
 
 TEST_P(CatalogTables, DropRemovesTheFileRecordsAndIndexFiles) {
