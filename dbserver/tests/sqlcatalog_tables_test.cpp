@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "sqlcatalog_files.h"
 #include "sqlcatalog_records.h"
@@ -15,6 +14,13 @@ namespace {
 
 using namespace dbserver;
 using table_test::CatalogTest;
+
+// A drawn file name: the stem and four digits.
+bool drawnName(const std::string& file, const std::string& stem) {
+  if (file.size() != stem.size() + 4 || file.compare(0, stem.size(), stem) != 0) return false;
+  return std::all_of(file.begin() + static_cast<long>(stem.size()), file.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
 
 class CatalogTables : public CatalogTest {
  protected:
@@ -32,7 +38,7 @@ TEST_P(CatalogTables, NamesTheFilesOfNewTables) {
   EXPECT_EQ(fileOf("PARTS"), "parts");
   ASSERT_EQ(createTable("PROJECTDATA", oneColumn), 0);
   const std::string proj = fileOf("PROJECTDATA");
-  EXPECT_TRUE(std::regex_match(proj, std::regex("proj[0-9]{4}"))) << proj;
+  EXPECT_TRUE(drawnName(proj, "proj")) << proj;
   EXPECT_TRUE(std::filesystem::exists(db + "/" + proj + ".dbf"));
   ASSERT_EQ(createTable("KVCATALOG", oneColumn), 0);
   EXPECT_EQ(fileOf("KVCATALOG"), "kvcatlog");
@@ -45,7 +51,7 @@ TEST_P(CatalogTables, NeverOverwritesAnExistingFile) {
   xbase_test::writeBytes(db + "/bolt.dbf", {'l', 'e', 'f', 't'});
   ASSERT_EQ(createTable("BOLT", oneColumn), 0);
   const std::string bolt = fileOf("BOLT");
-  EXPECT_TRUE(std::regex_match(bolt, std::regex("bolt[0-9]{4}"))) << bolt;
+  EXPECT_TRUE(drawnName(bolt, "bolt")) << bolt;
   EXPECT_EQ(xbase_test::readBytes(db + "/bolt.dbf"), (std::vector<uint8_t>{'l', 'e', 'f', 't'}));
   // The first drawn name taken by a leftover file: the next draw is used.
   state.random.seed(7);
