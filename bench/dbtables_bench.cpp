@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "row_block.h"
 #include "sqlcatalog.h"
 #include "support/bench_ratio.h"
 #include "xbase/index_cdx.h"
@@ -83,7 +84,8 @@ void describeTables(benchmark::State& st, dbserver::IndexKind kind) {
       std::vector<dbserver::ColumnInfo> cols;
       dbserver::sqlCatalog_columns(c.state, "", name, cols);
       unsigned words = 0;
-      for (const auto& col : cols) words += dbserver::sqlCatalog_typeWord(col) + dbserver::sqlCatalog_widthWord(col);
+      for (const auto& col : cols) words += dbserver::rowBlock_typeWord(col.type, col.nullsOk) +
+                 dbserver::rowBlock_widthWord(col.type, col.width, col.decimals);
       benchmark::DoNotOptimize(words);
     }
   }

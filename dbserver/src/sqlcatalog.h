@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "request_error.h"
 #include "table_state.h"
 
 namespace dbserver {
@@ -51,7 +52,7 @@ inline constexpr int kSqlLogical = 357;
 // Field type letter of an SQL type; 0 for none.
 char sqlCatalog_typeLetter(int sqlType);
 
-// Opens the catalog tables of s.directory that are not open yet; kFailure
+// Opens the catalog tables of s.directory that are not open yet; kFailed
 // when one cannot be opened. sqlCatalog_close closes them.
 int sqlCatalog_open(TableState& s);
 void sqlCatalog_close(TableState& s);
@@ -95,11 +96,6 @@ int sqlCatalog_createDatabase(TableState& s, const std::string& directory);
 // after the last, zero bytes to the length the reply gives (each name's
 // length plus 2; a 1-byte block for an empty catalog).
 int sqlCatalog_describeDatabase(TableState& s, std::vector<uint8_t>& out);
-
-// DS_DescribeTable's column words: type word (1 text, 2 decimal, 3 date,
-// 4 integer; bit 15 when nulls are accepted) and width word.
-uint16_t sqlCatalog_typeWord(const ColumnInfo& c);
-uint16_t sqlCatalog_widthWord(const ColumnInfo& c);
 
 // DS_CopyTable: a new table newName with the columns of source.
 int sqlCatalog_copyTable(TableState& s, const std::string& source, const std::string& newName);

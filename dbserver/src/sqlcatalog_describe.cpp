@@ -1,5 +1,4 @@
-// DS_DescribeDatabase's table list, DS_DescribeTable's column words, and
-// DS_CopyTable.
+// DS_DescribeDatabase's table list and DS_CopyTable.
 #include "sqlcatalog_records.h"
 #include "xbtable.h"
 #include "xbase/status.h"
@@ -10,7 +9,7 @@ int sqlCatalog_describeDatabase(TableState& s, std::vector<uint8_t>& out) {
   out.clear();
   if (!s.catalogOpen()) {
     s.kit->fail(xbase::kErrOpen, "no database is open");
-    return kFailure;
+    return kFailed;
   }
   xbase::Table& t = *s.sqltable;
   t.select(nullptr);
@@ -28,26 +27,12 @@ int sqlCatalog_describeDatabase(TableState& s, std::vector<uint8_t>& out) {
   return 0;
 }
 
-uint16_t sqlCatalog_typeWord(const ColumnInfo& c) {
-  uint16_t word = 1;
-  if (c.type == kValueDecimal) word = 2;
-  if (c.type == kValueDate) word = 3;
-  if (c.type == kValueInteger) word = 4;
-  return static_cast<uint16_t>(word | (c.nullsOk ? 0x8000 : 0));
-}
-
-uint16_t sqlCatalog_widthWord(const ColumnInfo& c) {
-  if (c.type == kValueDecimal || c.type == kValueInteger)
-    return static_cast<uint16_t>((c.width << 8) | (c.decimals & 0xFF));
-  return static_cast<uint16_t>(c.width);
-}
-
 int sqlCatalog_copyTable(TableState& s, const std::string& source, const std::string& newName) {
   int rc = catalogWritable(s);
   if (rc != 0) return rc;
   if (!sqlCatalog_safeHostName(source) || !sqlCatalog_safeHostName(newName)) {
     s.kit->fail(xbase::kErrParam, "not a table name: " + (sqlCatalog_safeHostName(source) ? newName : source));
-    return kErrStatement;
+    return kErrNotPossible;
   }
   CatalogLock lock(s);
   if (lock.result() != 0) return lock.result();

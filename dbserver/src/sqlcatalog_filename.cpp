@@ -55,7 +55,7 @@ int sqlCatalog_fileName(TableState& s, const std::string& table, std::string& fi
     if (!tableFileExists(path)) return 0;
   }
   s.kit->fail(xbase::kErrCreate, "no free file name for table " + table);
-  return kFailure;
+  return kFailed;
 }
 
 bool sqlCatalog_safeHostName(const std::string& name) {

@@ -75,13 +75,13 @@ int sqlCatalog_createDatabase(TableState& s, const std::string& directory) {
     std::string found;
     if (xbase::resolveFileCase(dir + "/" + f.name + ".dbf", found) == xbase::kOk) {
       kit.fail(xbase::kErrCreate, "a database exists in " + dir);
-      return kFailure;
+      return kFailed;
     }
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec) && !std::filesystem::create_directory(dir, ec)) {
     kit.fail(xbase::kErrCreate, "cannot make the directory " + dir);
-    return kFailure;
+    return kFailed;
   }
   // Files this call made, removed again when a later one fails.
   std::vector<std::string> made;
@@ -105,7 +105,7 @@ int sqlCatalog_createDatabase(TableState& s, const std::string& directory) {
     made.insert(made.end(), fresh.begin(), fresh.end());
     if (rc != xbase::kOk || closed != xbase::kOk) {
       undo();
-      return kFailure;
+      return kFailed;
     }
   }
   return 0;
@@ -123,18 +123,18 @@ int sqlCatalog_open(TableState& s) {
     if (slot) continue;
     std::unique_ptr<xbase::Table> t;
     if (xbase::Table::open(kit, tableState_path(s, name + ".dbf"), t) != xbase::kOk) {
-      result = kFailure;
+      result = kFailed;
       break;
     }
     if (!hasCatalogFields(*t, f)) {
       kit.fail(xbase::kErrFormat, "not a catalog table: " + t->path());
-      result = kFailure;
+      result = kFailed;
       break;
     }
     if (s.kind == IndexKind::Ndx) {
       for (const auto& tag : f.tags) {
         if (t->openIndex(sqlCatalog_tagFile(s.directory.empty() ? "." : s.directory, tag.name)) != xbase::kOk) {
-          result = kFailure;
+          result = kFailed;
           break;
         }
       }

@@ -22,7 +22,7 @@ std::string indexPath(TableState& s, const std::string& name) {
 int sqlCatalog_indexFiles(TableState& s, const std::string& owner, const std::string& table,
                           std::vector<std::string>& files, std::vector<int32_t>* records) {
   files.clear();
-  if (!s.catalogOpen()) return kFailure;
+  if (!s.catalogOpen()) return kFailed;
   const std::string key = catalogOwnerTableKey(catalogOwner(owner), table);
   if (s.kind != IndexKind::Ndx) {
     int rc = catalogWalk(s, *s.sqltable, "CRTB", key, [&]() {
@@ -30,7 +30,7 @@ int sqlCatalog_indexFiles(TableState& s, const std::string& owner, const std::st
       if (!mdx.empty() && mdx[0] != ' ') files.push_back(indexPath(s, mdx));
       return true;
     });
-    return rc == kFailure ? kFailure : 0;
+    return rc == kFailed ? kFailed : 0;
   }
   if (!s.sqlindex) return 0;
   xbase::Table& t = *s.sqlindex;
@@ -39,14 +39,14 @@ int sqlCatalog_indexFiles(TableState& s, const std::string& owner, const std::st
     if (records) records->push_back(t.recno());
     return false;
   });
-  return rc == kFailure ? kFailure : 0;
+  return rc == kFailed ? kFailed : 0;
 }
 
 int sqlCatalog_openIndexes(TableState& s, xbase::Table& t, const std::string& owner, const std::string& table) {
   std::vector<std::string> files;
-  if (sqlCatalog_indexFiles(s, owner, table, files, nullptr) != 0) return kFailure;
+  if (sqlCatalog_indexFiles(s, owner, table, files, nullptr) != 0) return kFailed;
   for (const std::string& f : files)
-    if (t.openIndex(f) != xbase::kOk) return kFailure;
+    if (t.openIndex(f) != xbase::kOk) return kFailed;
   return 0;
 }
 

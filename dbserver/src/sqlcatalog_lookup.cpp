@@ -14,7 +14,7 @@ namespace {
 int findTableRecord(TableState& s, const std::string& owner, const std::string& table) {
   if (!s.catalogOpen()) {
     s.kit->fail(xbase::kErrOpen, "no database is open");
-    return kFailure;
+    return kFailed;
   }
   const std::string creator = catalogOwner(owner);
   int rc = catalogWalk(s, *s.sqltable, "TABLE", catalogPad(table, kTableWidth), [&]() {
@@ -93,7 +93,7 @@ int sqlCatalog_columns(TableState& s, const std::string& owner, const std::strin
     out.push_back(columnOfRecord(t));
     return false;
   });
-  return rc == kFailure ? kFailure : 0;
+  return rc == kFailed ? kFailed : 0;
 }
 
 }  // namespace dbserver

@@ -35,37 +35,37 @@ int catalogWalk(TableState& s, xbase::Table& t, const char* tagName, const std::
   xbase::IndexTag* tag = t.tag(tagName);
   if (!tag) {
     s.kit->fail(xbase::kErrTag, std::string("catalog tag ") + tagName + " missing in " + t.path());
-    return kFailure;
+    return kFailed;
   }
   t.select(tag);
   int rc = t.seek(key);
   if (rc == xbase::kAfter || rc == xbase::kEof) return 1;
-  if (rc != xbase::kOk) return kFailure;
+  if (rc != xbase::kOk) return kFailed;
   // The walk is bounded by the records of the table: every step moves on.
   for (;;) {
     if (tag->key().substr(0, key.size()) != key) return 1;
     if (!t.deleted() && visit()) return 0;
     rc = t.skip(1);
     if (rc == xbase::kEof) return 1;
-    if (rc != xbase::kOk) return kFailure;
+    if (rc != xbase::kOk) return kFailed;
   }
 }
 
 int catalogAppend(xbase::Table& t, const CatalogRecord& record, std::vector<int32_t>& appended) {
   const int32_t before = t.recordCount();
-  if (t.appendStart() != xbase::kOk) return kFailure;
+  if (t.appendStart() != xbase::kOk) return kFailed;
   for (const auto& [name, text] : record) {
     xbase::Field* f = t.field(name);
     if (!f || f->assign(text) != xbase::kOk) {
       t.discardChange();
       t.kit().fail(xbase::kErrField, std::string("catalog field ") + name + " not assigned in " + t.path());
-      return kFailure;
+      return kFailed;
     }
   }
   if (t.append() != xbase::kOk) {
     // A failed index upkeep leaves the record written: it is undone too.
     if (t.recordCount() > before) appended.push_back(before + 1);
-    return kFailure;
+    return kFailed;
   }
   appended.push_back(t.recno());
   return 0;
@@ -82,13 +82,13 @@ void catalogDelete(xbase::Table& t, const std::vector<int32_t>& records) {
 int catalogWritable(TableState& s) {
   if (!s.catalogOpen()) {
     s.kit->fail(xbase::kErrOpen, "no database is open");
-    return kFailure;
+    return kFailed;
   }
   for (auto* t : {s.sqltable.get(), s.sqlcolmn.get(), s.sqlindex.get()}) {
     if (t && t->readOnly()) {
       s.kit->fail(xbase::kErrReadOnly,
                   t->readOnlyBecauseOfIndex() ? t->readOnlyReason() : "catalog opened read-only: " + t->path());
-      return kFailure;
+      return kFailed;
     }
   }
   return 0;
@@ -99,7 +99,7 @@ CatalogLock::CatalogLock(TableState& s) {
     if (!t) continue;
     held_.push_back(t);
     if (t->lockFile() != xbase::kOk || t->lockIndexes() != xbase::kOk) {
-      result_ = kFailure;
+      result_ = kFailed;
       return;
     }
   }

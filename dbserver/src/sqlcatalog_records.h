@@ -22,7 +22,7 @@ std::string catalogText(const xbase::Table& t, const char* field);
 
 // Selects tag and visits the live records whose key starts with key, in
 // key order, until visit answers true: 0 then (the table on that record),
-// 1 when none did, kFailure when the tag is missing or a read fails.
+// 1 when none did, kFailed when the tag is missing or a read fails.
 int catalogWalk(TableState& s, xbase::Table& t, const char* tag, const std::string& key,
                 const std::function<bool()>& visit);
 
@@ -32,7 +32,7 @@ bool catalogFieldIs(const TableState& s, const xbase::Table& t, const char* fiel
 
 // One catalog record to append: field name and text, in any order.
 using CatalogRecord = std::vector<std::pair<const char*, std::string>>;
-// Appends a record; its number goes to appended. 0 or kFailure.
+// Appends a record; its number goes to appended. 0 or kFailed.
 int catalogAppend(xbase::Table& t, const CatalogRecord& record, std::vector<int32_t>& appended);
 // Marks the records deleted (as a failed statement leaves no half entry).
 void catalogDelete(xbase::Table& t, const std::vector<int32_t>& records);
@@ -43,7 +43,7 @@ int sqlCatalog_indexFiles(TableState& s, const std::string& owner, const std::st
                           std::vector<std::string>& files, std::vector<int32_t>* records);
 
 // Checks the names and fields of a new table (defaults of date and logical
-// widths set) before anything is written: kErrStatement, kErrTableExists.
+// widths set) before anything is written: kErrNotPossible, kErrTableExists.
 int catalogCheckNewTable(TableState& s, const std::string& owner, const std::string& table,
                          std::vector<xbase::FieldSpec>& fields);
 // Creates the checked table's file and its catalog records, or (failing)
@@ -66,7 +66,7 @@ class CatalogLock {
   ~CatalogLock();
   CatalogLock(const CatalogLock&) = delete;
   CatalogLock& operator=(const CatalogLock&) = delete;
-  // 0, or kFailure when a lock could not be had (the kit says why).
+  // 0, or kFailed when a lock could not be had (the kit says why).
   int result() const { return result_; }
 
  private:

@@ -70,7 +70,7 @@ int catalogCreateTable(TableState& s, const std::string& owner, const std::strin
     int closed = t ? t->close() : xbase::kOk;
     if (rc != xbase::kOk || closed != xbase::kOk) {
       if (t || rc != xbase::kErrCreate) catalogRemoveFile(s, dbf);
-      return kFailure;
+      return kFailed;
     }
   }
   std::vector<int32_t> tableRecords, columnRecords;
@@ -121,7 +121,7 @@ int catalogCheckNewTable(TableState& s, const std::string& owner, const std::str
                          std::vector<xbase::FieldSpec>& fields) {
   if (table.empty() || table.size() > kTableWidth || owner.size() > kOwnerWidth) {
     s.kit->fail(xbase::kErrParam, "table name of 1 to 30 bytes and owner of up to 8");
-    return kErrStatement;
+    return kErrNotPossible;
   }
   std::string path, file;
   int rc = sqlCatalog_findTable(s, owner, table, path, file);
@@ -136,12 +136,12 @@ int catalogCheckNewTable(TableState& s, const std::string& owner, const std::str
     for (size_t j = 0; j < i; ++j)
       if (s.names.compare(fields[i].name.c_str(), fields[j].name.c_str()) == 0) {
         s.kit->fail(xbase::kErrFieldList, "column named twice: " + fields[i].name);
-        return kErrStatement;
+        return kErrNotPossible;
       }
   }
   if (fields.empty() || fields.size() > limits.fields || recordLength > limits.recordLength) {
     s.kit->fail(xbase::kErrFieldList, "more columns or a longer record than a table of this kind holds");
-    return kErrStatement;
+    return kErrNotPossible;
   }
   return 0;
 }
@@ -157,7 +157,7 @@ int sqlCatalog_createTable(TableState& s, const std::string& owner, const std::s
     const char letter = sqlCatalog_typeLetter(c.sqlType);
     if (letter == 0) {
       s.kit->fail(xbase::kErrFieldList, "no field type for column " + c.name);
-      return kErrStatement;
+      return kErrNotPossible;
     }
     fields.push_back({cutName(s, c.name, kColumnWidth), letter, c.width, letter == 'N' ? c.decimals : 0});
     nullsOk.push_back(c.nullsOk);
@@ -182,12 +182,12 @@ int sqlCatalog_dropTable(TableState& s, const std::string& owner, const std::str
   const std::string creator = catalogOwner(owner);
   std::vector<std::string> indexFiles;
   std::vector<int32_t> indexRecords, columnRecords;
-  if (sqlCatalog_indexFiles(s, owner, table, indexFiles, &indexRecords) != 0) return kFailure;
+  if (sqlCatalog_indexFiles(s, owner, table, indexFiles, &indexRecords) != 0) return kFailed;
   rc = catalogWalk(s, *s.sqlcolmn, "CCRTB", catalogOwnerTableKey(creator, table), [&]() {
     columnRecords.push_back(s.sqlcolmn->recno());
     return false;
   });
-  if (rc == kFailure) return rc;
+  if (rc == kFailed) return rc;
   catalogDelete(*s.sqltable, {tableRecord});
   catalogDelete(*s.sqlcolmn, columnRecords);
   if (s.sqlindex) catalogDelete(*s.sqlindex, indexRecords);

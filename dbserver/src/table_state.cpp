@@ -9,6 +9,15 @@
 
 namespace dbserver {
 
+IndexKind tableState_kindOf(xbase::TableFlavor flavor) {
+  switch (flavor) {
+    case xbase::TableFlavor::FoxPro: return IndexKind::Cdx;
+    case xbase::TableFlavor::DBase4: return IndexKind::Mdx;
+    case xbase::TableFlavor::DBase3: return IndexKind::Ndx;
+  }
+  return IndexKind::Ndx;
+}
+
 HostNameRoutines HostNameRoutines::singleByte() {
   HostNameRoutines r;
   r.compare = [](const char* a, const char* b) { return strcasecmp(a, b); };

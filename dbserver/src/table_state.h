@@ -24,16 +24,8 @@ enum class IndexKind {
   Ndx,  // nelvatum: dBase III indexes, one file per tag, listed in sqlindex
 };
 
-// Results of the table and catalog calls: 0, an error number of the module
-// given negative (-2001 to -2013, see kErr* below), or kFailure with the
-// kit's last error telling why.
-inline constexpr int kFailure = 0x8000;
-inline constexpr int kErrUnknownTable = -2001;
-inline constexpr int kErrUnknownColumn = -2002;
-inline constexpr int kErrValueDoesNotFit = -2005;
-inline constexpr int kErrFieldType = -2006;
-inline constexpr int kErrStatement = -2007;
-inline constexpr int kErrTableExists = -2009;
+// The index kind of a table flavor (each build has one of each).
+IndexKind tableState_kindOf(xbase::TableFlavor flavor);
 
 // The host's character routines the tables and the catalog use. The
 // defaults are plain single-byte ones; the module points them at the host's.

@@ -34,11 +34,11 @@ int xbField_formatNumber(int width, int decimals, const std::string& text, bool 
   // Digits only, at least one of them: "inf", "nan", exponents and any other
   // text are no number a field can hold.
   if (!allDigits(text, i, dot) || !allDigits(text, fracFrom, end) || (dot == i && fracFrom == end))
-    return kErrValueDoesNotFit;
+    return kErrAssignment;
   std::string integer = text.substr(i, dot - i);
   std::string fraction = text.substr(fracFrom, end - fracFrom);
   int room = width - (decimals > 0 ? decimals + 1 : 0) - (negative ? 1 : 0);
-  if (room < 0 || integer.size() > static_cast<size_t>(room)) return kErrValueDoesNotFit;
+  if (room < 0 || integer.size() > static_cast<size_t>(room)) return kErrAssignment;
   out.assign(static_cast<size_t>(room) - integer.size(), ' ');
   if (negative) out += '-';
   out += integer;

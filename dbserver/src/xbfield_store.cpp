@@ -25,14 +25,14 @@ int storeDate(xbase::Field& f, const FieldValue& v) {
       const std::string picture = v.text.size() == 8 ? kit.datePicture() : "CCYY";
       if (xbase::dateFromPicture(v.text, picture, date) != xbase::kOk) {
         kit.fail(xbase::kErrDate, "not a date: " + v.text);
-        return kFailure;
+        return kFailed;
       }
     }
   } else {
     kit.fail(xbase::kErrField, "no date for field " + f.name());
-    return kFailure;
+    return kFailed;
   }
-  return f.assign(date) == xbase::kOk ? 0 : kFailure;
+  return f.assign(date) == xbase::kOk ? 0 : kFailed;
 }
 
 int storeNumber(xbase::Field& f, const FieldValue& v, bool negative) {
@@ -40,19 +40,19 @@ int storeNumber(xbase::Field& f, const FieldValue& v, bool negative) {
   if (v.type == kValueInteger) {
     int64_t n = v.integer;
     // Negating the most negative number does not fit 64 bits either.
-    if (negative && n == INT64_MIN) return kErrValueDoesNotFit;
+    if (negative && n == INT64_MIN) return kErrAssignment;
     if (negative) n = -n;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%" PRId64, n);
     text = buf;
     negative = false;
   } else if (v.type == kValueLogical) {
-    return kErrValueDoesNotFit;
+    return kErrAssignment;
   }
   std::string formatted;
   int rc = xbField_formatNumber(f, text, negative, formatted);
   if (rc != 0) return rc;
-  return f.assign(formatted) == xbase::kOk ? 0 : kFailure;
+  return f.assign(formatted) == xbase::kOk ? 0 : kFailed;
 }
 
 char logicalLetter(const FieldValue& v) {
@@ -72,7 +72,7 @@ int xbField_store(xbase::Table& table, const std::string& column, int position, 
   xbase::Field* f = column.empty() ? table.field(position) : table.field(column);
   if (!f) {
     table.kit().fail(xbase::kErrField, "no field " + (column.empty() ? std::to_string(position) : column));
-    return kFailure;
+    return kFailed;
   }
   switch (f->type()) {
     case 'C': {
@@ -80,15 +80,15 @@ int xbField_store(xbase::Table& table, const std::string& column, int position, 
       if (value.type == kValueText || value.type == kValueDate || value.type == kValueDecimal) {
         text = value.text;
       } else if (value.type == kValueInteger) {
-        if (negative && value.integer == INT64_MIN) return kErrValueDoesNotFit;
+        if (negative && value.integer == INT64_MIN) return kErrAssignment;
         text = std::to_string(negative ? -value.integer : value.integer);
       } else if (value.type == kValueLogical) {
         text = value.logical ? "1" : "0";
       } else {
         table.kit().fail(xbase::kErrField, "no text for field " + f->name());
-        return kFailure;
+        return kFailed;
       }
-      return f->assign(text) == xbase::kOk ? 0 : kFailure;
+      return f->assign(text) == xbase::kOk ? 0 : kFailed;
     }
     case 'D':
       return storeDate(*f, value);
@@ -96,7 +96,7 @@ int xbField_store(xbase::Table& table, const std::string& column, int position, 
     case 'F':
       return storeNumber(*f, value, negative);
     case 'L':
-      return f->assignLogical(logicalLetter(value)) == xbase::kOk ? 0 : kFailure;
+      return f->assignLogical(logicalLetter(value)) == xbase::kOk ? 0 : kFailed;
     case 'M':
       return 0;
     default:

@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "request_error.h"
+#include "row_block.h"
 #include "table_state.h"
 
 namespace dbserver {
-
-// Value type codes, as the catalog derives them from field types.
-enum ValueType : int {
-  kValueText = 1,
-  kValueDate = 2,     // text "CCYYMMDD"
-  kValueDecimal = 3,  // text of a number
-  kValueInteger = 4,
-  kValueLogical = 5,
-  kValueMemo = 6,
-};
 
 // A value to store or to print.
 struct FieldValue {
@@ -52,7 +44,7 @@ struct TableOpenRequest {
   OpenTable* table = nullptr;
 };
 // Opens every table of the list (resolved, reused); any failure closes
-// those opened and answers kFailure.
+// those opened and answers kFailed.
 int xbTable_openAll(TableState& s, std::vector<TableOpenRequest>& tables);
 void xbTable_closeAll(TableState& s, std::vector<TableOpenRequest>& tables);
 
@@ -71,13 +63,13 @@ inline constexpr int kLockTries = 50;
 
 // Stores a value into a field of the record buffer of table, the field named
 // by column or (column empty) at position from 1. negative: the value is
-// negated. 0; kErrValueDoesNotFit for a number that does not fit or is no
-// number; kErrFieldType for a field type that takes no value; kFailure for
+// negated. 0; kErrAssignment for a number that does not fit or is no
+// number; kErrFieldType for a field type that takes no value; kFailed for
 // other failures (the kit's error says why). Nothing is assigned on failure.
 int xbField_store(xbase::Table& table, const std::string& column, int position, const FieldValue& value,
                   bool negative);
 // The contents of a numeric field for a number text: 0 with out set, or
-// kErrValueDoesNotFit (no number, not finite, or too wide for the field).
+// kErrAssignment (no number, not finite, or too wide for the field).
 int xbField_formatNumber(const xbase::Field& field, const std::string& text, bool negative, std::string& out);
 // The same for a field's width and decimals.
 int xbField_formatNumber(int width, int decimals, const std::string& text, bool negative, std::string& out);

@@ -28,14 +28,14 @@ int xbTable_lock(TableState& s, const std::string& given) {
   if (s.trace) s.trace("EXTSERVER: locking table <" + name + ">");
   if (!sqlCatalog_safeHostName(name)) {
     s.kit->fail(xbase::kErrParam, "not a table name: " + name);
-    return kErrStatement;
+    return kErrNotPossible;
   }
   std::string path, file;
   int rc = sqlCatalog_findTable(s, kDefaultOwner, name, path, file);
   if (rc != 0) return rc;
   if (xbTable_lockedByFile(s, tableState_withDefaultExtension(path, "dbf"))) return 0;
   OpenTable* t = xbTable_open(s, kDefaultOwner, name, true, false, true);
-  if (!t) return kFailure;
+  if (!t) return kFailed;
   xbase::Kit& kit = *s.kit;
   const int attempts = kit.lockAttempts();
   kit.setLockAttempts(1);
@@ -45,7 +45,7 @@ int xbTable_lock(TableState& s, const std::string& given) {
   if (rc != xbase::kOk) {
     t->table->unlock();
     xbTable_close(s, t);
-    return kFailure;
+    return kFailed;
   }
   t->locked = true;
   s.lockedTables.push_back(t);

@@ -81,7 +81,7 @@ int xbTable_openAll(TableState& s, std::vector<TableOpenRequest>& tables) {
         xbTable_close(s, tables[j].table);
         tables[j].table = nullptr;
       }
-      return kFailure;
+      return kFailed;
     }
   }
   return 0;

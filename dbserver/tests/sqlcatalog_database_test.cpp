@@ -30,13 +30,13 @@ TEST_P(CatalogDatabase, WritesTheThreeCatalogFilesInOrderAndRefusesASecondTime) 
   EXPECT_LE(mtimeNs(db + "/sqltable.dbf"), mtimeNs(db + "/sqlcolmn.dbf"));
   const auto before = xbase_test::readBytes(db + "/sqltable.dbf");
   dbserver::TableState other(build.kit, kind());
-  EXPECT_EQ(dbserver::sqlCatalog_createDatabase(other, db), dbserver::kFailure);
+  EXPECT_EQ(dbserver::sqlCatalog_createDatabase(other, db), dbserver::kFailed);
   EXPECT_EQ(xbase_test::readBytes(db + "/sqltable.dbf"), before);
   // Any one catalog file already there refuses the whole database.
   const std::string second = dir.path() + "/second";
   std::filesystem::create_directory(second);
   xbase_test::writeBytes(second + "/SQLCOLMN.DBF", {1, 2, 3});
-  EXPECT_EQ(dbserver::sqlCatalog_createDatabase(other, second), dbserver::kFailure);
+  EXPECT_EQ(dbserver::sqlCatalog_createDatabase(other, second), dbserver::kFailed);
   EXPECT_FALSE(std::filesystem::exists(second + "/sqlindex.dbf"));
 }
 
@@ -136,7 +136,7 @@ TEST_P(CatalogDatabase, DescribeDatabaseListsTheNamesWithTheirLength) {
 TEST_P(CatalogDatabase, OpenFailsWithoutACatalogAndReopensWhatIsClosed) {
   dbserver::TableState other(build.kit, kind());
   other.directory = dir.path();
-  EXPECT_EQ(dbserver::sqlCatalog_open(other), dbserver::kFailure);
+  EXPECT_EQ(dbserver::sqlCatalog_open(other), dbserver::kFailed);
   EXPECT_FALSE(other.catalogOpen());
   // A table of another shape is no catalog: the look-ups would miss fields.
   dbserver::sqlCatalog_close(state);
@@ -146,12 +146,12 @@ TEST_P(CatalogDatabase, OpenFailsWithoutACatalogAndReopensWhatIsClosed) {
                                    {}, t),
               xbase::kOk);
   }
-  EXPECT_EQ(dbserver::sqlCatalog_open(state), dbserver::kFailure);
+  EXPECT_EQ(dbserver::sqlCatalog_open(state), dbserver::kFailed);
   EXPECT_NE(build.kit.errorText().find("not a catalog table"), std::string::npos);
   // A catalog file that is no table fails too.
   xbase_test::writeBytes(db + "/sqlcolmn.dbf", {3, 1, 2});
   dbserver::sqlCatalog_close(state);
-  EXPECT_EQ(dbserver::sqlCatalog_open(state), dbserver::kFailure);
+  EXPECT_EQ(dbserver::sqlCatalog_open(state), dbserver::kFailed);
   EXPECT_FALSE(state.catalogOpen());
 }
 

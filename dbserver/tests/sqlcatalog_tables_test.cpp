@@ -125,17 +125,17 @@ TEST_P(CatalogTables, LooksUpColumnsByNameAndPositionAndDescribesThem) {
   EXPECT_EQ(c.type, kValueDecimal);
   EXPECT_EQ(c.position, 2);
   EXPECT_FALSE(c.nullsOk);
-  EXPECT_EQ(sqlCatalog_typeWord(c), 0x0002);
-  EXPECT_EQ(sqlCatalog_widthWord(c), 0x0802);
+  EXPECT_EQ(rowBlock_typeWord(c.type, c.nullsOk), 0x0002);
+  EXPECT_EQ(rowBlock_widthWord(c.type, c.width, c.decimals), 0x0802);
   ASSERT_EQ(sqlCatalog_columnByPosition(state, "", "PARTS", 1, c), 0);
   EXPECT_EQ(c.name, "NAME");
-  EXPECT_EQ(sqlCatalog_typeWord(c), 0x8001);
-  EXPECT_EQ(sqlCatalog_widthWord(c), 12);
+  EXPECT_EQ(rowBlock_typeWord(c.type, c.nullsOk), 0x8001);
+  EXPECT_EQ(rowBlock_widthWord(c.type, c.width, c.decimals), 12);
   ASSERT_EQ(sqlCatalog_columnByPosition(state, "", "PARTS", 3, c), 0);
-  EXPECT_EQ(sqlCatalog_typeWord(c), 0x8004);
-  EXPECT_EQ(sqlCatalog_widthWord(c), 0x0600);
+  EXPECT_EQ(rowBlock_typeWord(c.type, c.nullsOk), 0x8004);
+  EXPECT_EQ(rowBlock_widthWord(c.type, c.width, c.decimals), 0x0600);
   ASSERT_EQ(sqlCatalog_columnByPosition(state, "", "PARTS", 4, c), 0);
-  EXPECT_EQ(sqlCatalog_typeWord(c), 0x8003);
+  EXPECT_EQ(rowBlock_typeWord(c.type, c.nullsOk), 0x8003);
   EXPECT_EQ(sqlCatalog_columnByPosition(state, "", "PARTS", 5, c), kErrUnknownColumn);
   EXPECT_EQ(sqlCatalog_columnByName(state, "", "PARTS", "NOPE", c), kErrUnknownColumn);
   EXPECT_EQ(sqlCatalog_columnByName(state, "SHOP", "PARTS", "PRICE", c), kErrUnknownColumn);
@@ -173,7 +173,7 @@ TEST_P(CatalogTables, RefusesTablesThatCouldNotBeKept) {
       {"no type", "", "T", {column("A", 999, 1)}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(createTable(c.table, c.columns, c.owner), kErrStatement) << c.what;
+    EXPECT_EQ(createTable(c.table, c.columns, c.owner), kErrNotPossible) << c.what;
   }
   EXPECT_EQ(files(), before);
   EXPECT_TRUE(live("sqltable").empty());
@@ -250,7 +250,7 @@ TEST_P(CatalogTables, AFailedCreateLeavesNoHalfEntry) {
                                                                    : "sqlcolmn.cdx");
   build.kit.setIndexDriver(&failing);
   ASSERT_EQ(sqlCatalog_open(state), 0);
-  EXPECT_EQ(createTable("PARTS", {column("A", kSqlChar, 1), column("B", kSqlChar, 1)}), kFailure);
+  EXPECT_EQ(createTable("PARTS", {column("A", kSqlChar, 1), column("B", kSqlChar, 1)}), kFailed);
   EXPECT_NE(build.kit.errorText(), "");
   sqlCatalog_close(state);
   build.kit.setIndexDriver(build.driver.get());
@@ -277,7 +277,7 @@ TEST_P(CatalogTables, ACatalogLockedElsewhereFailsTheStatement) {
   std::unique_ptr<xbase::Table> holder;
   ASSERT_EQ(xbase::Table::open(other.kit, db + "/sqlcolmn.dbf", holder), xbase::kOk);
   ASSERT_EQ(holder->lockFile(), xbase::kOk);
-  EXPECT_EQ(createTable("PARTS", oneColumn), kFailure);
+  EXPECT_EQ(createTable("PARTS", oneColumn), kFailed);
   EXPECT_NE(build.kit.errorText().find("locked by another user"), std::string::npos);
   holder.reset();
   EXPECT_EQ(files(), before);
@@ -402,8 +402,8 @@ TEST_P(CatalogTables, CopiesTheColumnsOfATable) {
   EXPECT_EQ(sqlCatalog_copyTable(state, "PARTS", "SPARES"), kErrTableExists);
   EXPECT_EQ(sqlCatalog_copyTable(state, "NONE", "OTHER"), kErrUnknownTable);
   for (const char* bad : {"../evil", "a/b", "a\\b", "..", "a\nb", ""}) {
-    EXPECT_EQ(sqlCatalog_copyTable(state, "PARTS", bad), kErrStatement) << bad;
-    EXPECT_EQ(sqlCatalog_copyTable(state, bad, "OTHER"), kErrStatement) << bad;
+    EXPECT_EQ(sqlCatalog_copyTable(state, "PARTS", bad), kErrNotPossible) << bad;
+    EXPECT_EQ(sqlCatalog_copyTable(state, bad, "OTHER"), kErrNotPossible) << bad;
   }
   EXPECT_EQ(files(), before);
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/evil.dbf"));

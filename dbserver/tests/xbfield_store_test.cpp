@@ -86,8 +86,8 @@ TEST_F(FieldStore, MemoFieldsTakeNothingAndPositionsNameFields) {
   EXPECT_EQ(raw("NOTE"), before);
   EXPECT_EQ(dbserver::xbField_store(*t, "", 4, integer(7), false), 0);
   EXPECT_EQ(raw("COUNT"), "    7");
-  EXPECT_EQ(dbserver::xbField_store(*t, "NOSUCH", 0, integer(7), false), dbserver::kFailure);
-  EXPECT_EQ(dbserver::xbField_store(*t, "", 99, integer(7), false), dbserver::kFailure);
+  EXPECT_EQ(dbserver::xbField_store(*t, "NOSUCH", 0, integer(7), false), dbserver::kFailed);
+  EXPECT_EQ(dbserver::xbField_store(*t, "", 99, integer(7), false), dbserver::kFailed);
 }
 
 // Values too wide or no numbers: refused with 2005 before the field is
@@ -120,7 +120,7 @@ TEST_F(FieldStore, RefusesNumbersThatDoNotFitAndLeavesTheFieldAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " <- " + c.value.text + " / " + std::to_string(c.value.integer));
-    EXPECT_EQ(dbserver::xbField_store(*t, c.field, 0, c.value, c.negative), dbserver::kErrValueDoesNotFit);
+    EXPECT_EQ(dbserver::xbField_store(*t, c.field, 0, c.value, c.negative), dbserver::kErrAssignment);
   }
   EXPECT_EQ(raw("PRICE"), "  1.25");
   EXPECT_EQ(raw("COUNT"), "   11");
@@ -129,10 +129,10 @@ TEST_F(FieldStore, RefusesNumbersThatDoNotFitAndLeavesTheFieldAsItWas) {
 
 TEST_F(FieldStore, RefusesDatesThatAreNoDates) {
   for (const char* bad : {"13/01/99", "02/30/99", "99", "abcd", "12/31/9x"}) {
-    EXPECT_EQ(dbserver::xbField_store(*t, "MADE", 0, text(bad), false), dbserver::kFailure) << bad;
+    EXPECT_EQ(dbserver::xbField_store(*t, "MADE", 0, text(bad), false), dbserver::kFailed) << bad;
     EXPECT_NE(kit.errorText(), "") << bad;
   }
-  EXPECT_EQ(dbserver::xbField_store(*t, "MADE", 0, integer(3), false), dbserver::kFailure);
+  EXPECT_EQ(dbserver::xbField_store(*t, "MADE", 0, integer(3), false), dbserver::kFailed);
   EXPECT_EQ(raw("MADE"), "        ");
 }
 
@@ -158,7 +158,7 @@ TEST(NumberFormat, FillsCutsAndRefuses) {
       EXPECT_EQ(rc, 0) << c.text;
       EXPECT_EQ(out, c.out) << c.text;
     } else {
-      EXPECT_EQ(rc, dbserver::kErrValueDoesNotFit) << c.text;
+      EXPECT_EQ(rc, dbserver::kErrAssignment) << c.text;
     }
   }
 }

@@ -122,7 +122,7 @@ TEST_P(TableLocks, ALockHeldElsewhereIsAskedFiftyTimesThenFails) {
   {
     OtherUser holder(kind(), parts, "", false);
     ASSERT_EQ(holder.result, xbase::kOk);
-    EXPECT_EQ(xbTable_lock(state, "PARTS"), kFailure);
+    EXPECT_EQ(xbTable_lock(state, "PARTS"), kFailed);
     EXPECT_EQ(pauses, kLockTries - 1);
     EXPECT_NE(build.kit.errorText().find("locked by another user"), std::string::npos);
     EXPECT_EQ(build.kit.lockAttempts(), 3);
@@ -139,7 +139,7 @@ TEST_P(TableLocks, IndexFilesAreLockedTooAndAFailedIndexLockLetsTheFileGo) {
   {
     OtherUser holder(kind(), parts, index, true);
     ASSERT_EQ(holder.result, xbase::kOk);
-    EXPECT_EQ(xbTable_lock(state, "PARTS"), kFailure);
+    EXPECT_EQ(xbTable_lock(state, "PARTS"), kFailed);
     EXPECT_EQ(pauses, kLockTries - 1);
     OtherUser fileUser(kind(), parts, "", false);
     EXPECT_EQ(fileUser.result, xbase::kOk);
@@ -171,7 +171,7 @@ TEST_P(TableLocks, CommitKeepsATableInUseOpenUntilItsLastUse) {
 TEST_P(TableLocks, RefusesUnknownTablesAndNamesThatAreNoTableNames) {
   EXPECT_EQ(xbTable_lock(state, "NONE"), kErrUnknownTable);
   for (const char* bad : {"../parts", "db/parts", "a\\b", "..", "pa\x01rts", ""})
-    EXPECT_EQ(xbTable_lock(state, bad), kErrStatement) << bad;
+    EXPECT_EQ(xbTable_lock(state, bad), kErrNotPossible) << bad;
   EXPECT_TRUE(state.openTables.empty());
 }
 
