@@ -1,19 +1,24 @@
-// The SQL catalog against SQLite in one run: 1,000 table descriptions
-// (every column's name, type word and width word, as DS_DescribeTable
-// builds them) on a catalog of 500 tables, against PRAGMA table_info on a
+// The SQL catalog against SQLite in one run: 1,000 DS_DescribeTable
+// requests (in-process, reply blocks on the host heap, freed as the host
+// frees them) on a catalog of 500 tables, against PRAGMA table_info on a
 // schema of 500 tables; and 200 CREATE TABLE + DROP TABLE pairs against
 // SQLite's with synchronous=OFF. Each build's index kind in turn.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "row_block.h"
+#include "db_module.h"
+#include "dbrequest.h"
+#include "ds_services.h"
 #include "sqlcatalog.h"
+#include "vennadok_test.h"
 #include "support/bench_ratio.h"
 #include "xbase/index_cdx.h"
 #include "xbase/index_mdx.h"
@@ -59,7 +64,7 @@ struct Catalog {
   }
   ~Catalog() {
     dbserver::sqlCatalog_close(state);
-    std::filesystem::remove_all(dir);
+    if (!dir.empty()) std::filesystem::remove_all(dir);
   }
   std::unique_ptr<xbase::IndexDriver> driver;
   xbase::Kit kit;
@@ -74,26 +79,47 @@ sqlite3* openSqlite(const std::string& dir) {
   return db;
 }
 
-void describeTables(benchmark::State& st, dbserver::IndexKind kind) {
-  Catalog c(kind, "describe");
-  for (int i = 0; i < kTables; ++i) dbserver::sqlCatalog_createTable(c.state, "", tableName(i), columns());
+void describeTables(benchmark::State& st, const dbserver::DbBuild& build) {
+  const dbserver::IndexKind kind = dbserver::tableState_kindOf(build.flavor);
+  std::string dir;
+  {
+    Catalog c(kind, "describe");
+    for (int i = 0; i < kTables; ++i) dbserver::sqlCatalog_createTable(c.state, "", tableName(i), columns());
+    dbserver::sqlCatalog_close(c.state);
+    dir = c.dir;
+    c.dir.clear();  // kept for the module
+  }
+  dbserver::DbModule m;
+  dbserver::dbModule_initialize(m, build, nullptr);
+  std::array<uint8_t, dbreq::kRecordSize> record{};
+  dbreq::Record r(record.data());
+  const std::string answer = dir + "/";
+  vennadokTest_scriptAnswer("dlmSystem_callZelFunction", 0, dbreq::kCbDbName, answer.c_str(), answer.size() + 1);
+  std::memcpy(record.data() + dbreq::kName, "db", 3);
+  r.setI32(dbreq::kService, dbreq::DS_OpenDatabase);
+  dbserver::dsRequest_process(m, record.data());
+  if (r.i32(dbreq::kStatus) != 0) st.SkipWithError("cannot open the database");
   for (auto _ : st) {
     for (int i = 0; i < kDescribes; ++i) {
-      std::string name = tableName((i * 7) % kTables);
-      c.state.names.foldName(name);
-      std::vector<dbserver::ColumnInfo> cols;
-      dbserver::sqlCatalog_columns(c.state, "", name, cols);
-      unsigned words = 0;
-      for (const auto& col : cols) words += dbserver::rowBlock_typeWord(col.type, col.nullsOk) +
-                 dbserver::rowBlock_widthWord(col.type, col.width, col.decimals);
-      benchmark::DoNotOptimize(words);
+      const std::string name = tableName((i * 7) % kTables);
+      std::memcpy(record.data() + dbreq::kTableName, name.c_str(), name.size() + 1);
+      r.setI32(dbreq::kService, dbreq::DS_DescribeTable);
+      dbserver::dsRequest_process(m, record.data());
+      if (r.i32(dbreq::kStatus) != 0) {
+        st.SkipWithError("describe failed");
+        break;
+      }
+      vennadokTest_freeHostBlock(r.block());
     }
   }
+  r.setI32(dbreq::kService, dbreq::DS_Terminate);
+  dbserver::dsRequest_process(m, record.data());
+  std::filesystem::remove_all(dir);
 }
 
-void BM_DescribeTableCdx(benchmark::State& st) { describeTables(st, dbserver::IndexKind::Cdx); }
-void BM_DescribeTableMdx(benchmark::State& st) { describeTables(st, dbserver::IndexKind::Mdx); }
-void BM_DescribeTableNdx(benchmark::State& st) { describeTables(st, dbserver::IndexKind::Ndx); }
+void BM_DescribeTableCdx(benchmark::State& st) { describeTables(st, dbserver::dbBuild_foxPro()); }
+void BM_DescribeTableMdx(benchmark::State& st) { describeTables(st, dbserver::dbBuild_dBase4()); }
+void BM_DescribeTableNdx(benchmark::State& st) { describeTables(st, dbserver::dbBuild_dBase3()); }
 
 void BM_SqliteTableInfo(benchmark::State& st) {
   std::string dir = benchDir("tableinfo");

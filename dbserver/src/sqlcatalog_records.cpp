@@ -71,9 +71,13 @@ int catalogAppend(xbase::Table& t, const CatalogRecord& record, std::vector<int3
   return 0;
 }
 
-void catalogDelete(xbase::Table& t, const std::vector<int32_t>& records) {
+void catalogDelete(const TableState& s, xbase::Table& t, const std::vector<int32_t>& records) {
   for (int32_t n : records) {
     if (t.go(n) != xbase::kOk) continue;
+    // The dBase III kind's tags have no filter and keep deleted records:
+    // blanked, their entries leave the keys the look-ups seek, which would
+    // otherwise step over every dropped table of a name again and again.
+    if (s.kind == IndexKind::Ndx) t.blank();
     t.deleteRecord();
     t.write(n);
   }

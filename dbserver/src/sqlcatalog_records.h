@@ -34,8 +34,9 @@ bool catalogFieldIs(const TableState& s, const xbase::Table& t, const char* fiel
 using CatalogRecord = std::vector<std::pair<const char*, std::string>>;
 // Appends a record; its number goes to appended. 0 or kFailed.
 int catalogAppend(xbase::Table& t, const CatalogRecord& record, std::vector<int32_t>& appended);
-// Marks the records deleted (as a failed statement leaves no half entry).
-void catalogDelete(xbase::Table& t, const std::vector<int32_t>& records);
+// Marks the records deleted (as a failed statement leaves no half entry);
+// in the dBase III build their fields are blanked too.
+void catalogDelete(const TableState& s, xbase::Table& t, const std::vector<int32_t>& records);
 
 // The index files the catalog lists for a table (and, dBase III build, the
 // numbers of their sqlindex records).

@@ -94,8 +94,8 @@ int catalogCreateTable(TableState& s, const std::string& owner, const std::strin
                        columnRecords);
   }
   if (rc != 0) {
-    catalogDelete(*s.sqlcolmn, columnRecords);
-    catalogDelete(*s.sqltable, tableRecords);
+    catalogDelete(s, *s.sqlcolmn, columnRecords);
+    catalogDelete(s, *s.sqltable, tableRecords);
     catalogRemoveFile(s, dbf);
   }
   return rc;
@@ -188,9 +188,9 @@ int sqlCatalog_dropTable(TableState& s, const std::string& owner, const std::str
     return false;
   });
   if (rc == kFailed) return rc;
-  catalogDelete(*s.sqltable, {tableRecord});
-  catalogDelete(*s.sqlcolmn, columnRecords);
-  if (s.sqlindex) catalogDelete(*s.sqlindex, indexRecords);
+  catalogDelete(s, *s.sqltable, {tableRecord});
+  catalogDelete(s, *s.sqlcolmn, columnRecords);
+  if (s.sqlindex) catalogDelete(s, *s.sqlindex, indexRecords);
 
   // A locked table of that file lets go of it first.
   const std::string dbf = tableState_withDefaultExtension(path, "dbf");

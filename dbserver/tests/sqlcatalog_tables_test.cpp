@@ -356,7 +356,7 @@ TEST_P(CatalogTables, OpensTheIndexFilesTheCatalogLists) {
       ASSERT_EQ(catalogAppend(*state.sqlindex, {{"OWNER", "PUBLIC"}, {"NAME", name}, {"TABLE", "PARTS"}},
                               appended),
                 0);
-    catalogDelete(*state.sqlindex, {appended[1]});
+    catalogDelete(state, *state.sqlindex, {appended[1]});
   } else {
     ASSERT_EQ(state.sqltable->go(1), xbase::kOk);
     ASSERT_EQ(state.sqltable->field("MDXFILE")->assign("parts"), xbase::kOk);
