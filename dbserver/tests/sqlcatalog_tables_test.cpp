@@ -315,6 +315,17 @@ TEST_P(CatalogTables, DropRemovesTheFileRecordsAndIndexFiles) {
     EXPECT_TRUE(live("sqlindex").empty());
   }
   EXPECT_EQ(sqlCatalog_dropTable(state, "", "PARTS"), kErrUnknownTable);
+  // No tag keeps an entry under the dropped table's keys (the dBase III
+  // kind, without a filter, has its deleted records blanked), so look-ups
+  // of the name step over none.
+  for (const char* tag : {"CTABLE", "CCRTB", "CRTBCL", "CRTBPS"}) {
+    for (const auto& [n, key] : index_test::walkTag(*state.sqlcolmn, tag))
+      EXPECT_EQ(key.find("PARTS"), std::string::npos) << tag << " record " << n;
+  }
+  for (const char* tag : {"TABLE", "CRTB"}) {
+    for (const auto& [n, key] : index_test::walkTag(*state.sqltable, tag))
+      EXPECT_EQ(key.find("PARTS"), std::string::npos) << tag << " record " << n;
+  }
   // Made again under that name, the table opens with no old index file.
   ASSERT_EQ(createTable("PARTS", oneColumn), 0);
   OpenTable* t = xbTable_open(state, "", "PARTS", true, false, false);
