@@ -5,6 +5,7 @@
 // own.
 #pragma once
 
+#include "table_state.h"
 #include "xbase/index.h"
 #include "xbase/kit.h"
 
@@ -72,6 +73,10 @@ struct DbModule {
 
     // Later parts of the module keep their state below, each in a block of
     // its own.
+
+    // Tables and the SQL catalog: the catalog tables, the open user tables
+    // and the locked-table list (made with the first database opened).
+    std::unique_ptr<TableState> tables;
 };
 
 // Sets up a module of a build: the kit with the build's index kind, the

@@ -3,8 +3,10 @@
 // host logged.
 #pragma once
 
+#include "db_module.h"
 #include "dbrequest.h"
 #include "host_fixture.h"
+#include "sqlcatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +52,28 @@ struct DbBuildCase {
     const char* name;
     const char* path;
     const char* loader;
+    const dbserver::DbBuild& (*build)();
 };
 
 inline const DbBuildCase kBuilds[] = {
-    {"nelvarod", NELVAROD_PATH, "foxlddlm"},
-    {"nelvaris", NELVARIS_PATH, "db4lddlm"},
-    {"nelvatum", NELVATUM_PATH, "db3lddlm"},
+    {"nelvarod", NELVAROD_PATH, "foxlddlm", dbserver::dbBuild_foxPro},
+    {"nelvaris", NELVARIS_PATH, "db4lddlm", dbserver::dbBuild_dBase4},
+    {"nelvatum", NELVATUM_PATH, "db3lddlm", dbserver::dbBuild_dBase3},
 };
+
+// Makes directory (and its parent) with an empty catalog of the build, as
+// CREATE DATABASE writes it; answers the directory.
+inline std::string makeCatalog(const std::string& directory, const dbserver::DbBuild& build) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    xbase::Kit kit;
+    std::unique_ptr<xbase::IndexDriver> driver = build.makeIndexDriver();
+    kit.setIndexDriver(driver.get());
+    kit.setTableFlavor(build.flavor);
+    dbserver::TableState s(kit, dbserver::tableState_kindOf(build.flavor));
+    EXPECT_EQ(dbserver::sqlCatalog_createDatabase(s, directory), 0) << kit.errorText();
+    return directory;
+}
 
 inline std::string buildName(const ::testing::TestParamInfo<DbBuildCase>& info) { return info.param.name; }
 
@@ -92,8 +109,12 @@ protected:
         ASSERT_EQ(rec.status(), 0);
     }
 
+    // A directory under the test's own with an empty catalog of the build.
+    std::string catalogAt(const std::string& name) { return makeCatalog(data.file(name), GetParam().build()); }
+
     vennadok::LoadedModule* module = nullptr;
     int (*process)(void*) = nullptr;
+    DbTempDir data;
 };
 
 // The logged call-backs of one code, their data texts (from offset 12, or

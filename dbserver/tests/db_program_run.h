@@ -6,6 +6,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fcntl.h>
 
@@ -56,5 +57,65 @@ inline ProgramResult runProgram(const std::vector<std::string>& argv, const std:
     result.err = readWhole(scratch.file("err"));
     return result;
 }
+
+// dbprobe reading its script from a pipe: pieces are sent one by one and
+// each answer line read before the next piece goes.
+class ProbePipe {
+public:
+    ProbePipe(const std::string& module, const std::string& cwd) {
+        int toProbe[2], fromProbe[2];
+        if (pipe(toProbe) != 0 || pipe(fromProbe) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toProbe[0], 0);
+            dup2(fromProbe[1], 1);
+            close(toProbe[1]);
+            close(fromProbe[0]);
+            if (chdir(cwd.c_str()) != 0) _exit(127);
+            execl(DBPROBE_PATH, DBPROBE_PATH, "-m", module.c_str(), "-", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toProbe[0]);
+        close(fromProbe[1]);
+        input_ = toProbe[1];
+        answers_ = fdopen(fromProbe[0], "r");
+    }
+    ~ProbePipe() { finish(); }
+    ProbePipe(const ProbePipe&) = delete;
+    bool running() const { return pid_ > 0 && answers_ != nullptr; }
+    void send(const std::string& piece) {
+        EXPECT_EQ(write(input_, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    }
+    // The next answer line, or "<end>".
+    std::string next() {
+        char line[4096];
+        return answers_ && std::fgets(line, sizeof line, answers_) != nullptr ? std::string(line) : "<end>";
+    }
+    std::string ask(const std::string& piece) {
+        send(piece);
+        return next();
+    }
+    // Ends the script: the answers left, as next() reads them, until "<end>".
+    void closeInput() {
+        if (input_ >= 0) close(input_);
+        input_ = -1;
+    }
+    // Closes the script and waits: the exit status, -1 when killed.
+    int finish() {
+        closeInput();
+        if (answers_) std::fclose(answers_);
+        answers_ = nullptr;
+        if (pid_ <= 0) return -1;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    FILE* answers_ = nullptr;
+};
 
 }  // namespace dbtest

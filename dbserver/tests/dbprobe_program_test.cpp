@@ -18,7 +18,7 @@ class Dbprobe : public ::testing::TestWithParam<DbBuildCase> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path.empty());
-        std::filesystem::create_directory(dir.file("data"));
+        makeCatalog(dir.file("data"), GetParam().build());
     }
     ProgramResult probe(std::vector<std::string> args, const std::string& input = "") {
         args.insert(args.begin(), {DBPROBE_PATH, "-m", GetParam().path});
@@ -122,47 +122,17 @@ TEST_P(Dbprobe, ProfileIsTheLayoutPythonPacks) {
 }
 
 TEST_P(Dbprobe, AnswersArriveBeforeTheNextPieceIsSent) {
-    int toProbe[2];
-    int fromProbe[2];
-    ASSERT_EQ(pipe(toProbe), 0);
-    ASSERT_EQ(pipe(fromProbe), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(toProbe[0], 0);
-        dup2(fromProbe[1], 1);
-        close(toProbe[1]);
-        close(fromProbe[0]);
-        if (chdir(dir.path.c_str()) != 0) _exit(127);
-        execl(DBPROBE_PATH, DBPROBE_PATH, "-m", GetParam().path, "-", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(toProbe[0]);
-    close(fromProbe[1]);
-    FILE* answers = fdopen(fromProbe[0], "r");
-    ASSERT_NE(answers, nullptr);
-    auto send = [&](const std::string& piece) {
-        ASSERT_EQ(write(toProbe[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
-    };
-    auto next = [&]() {
-        char line[4096];
-        return std::fgets(line, sizeof line, answers) != nullptr ? std::string(line) : std::string("<end>");
-    };
-    send(".open data\n");
-    EXPECT_EQ(next(), "status\t0\n");
-    send(".fetch ");  // half a line: nothing runs yet
-    send("12\n");
-    EXPECT_EQ(next(), kNotPossible);
-    send("select a\n");
-    send("from t;\n.blocks\n");
-    EXPECT_EQ(next(), kNotPossible);
-    EXPECT_EQ(next(), "blocks\t0\n");
-    close(toProbe[1]);
-    EXPECT_EQ(next(), "<end>");
-    std::fclose(answers);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    ProbePipe probe(GetParam().path, dir.path);
+    ASSERT_TRUE(probe.running());
+    EXPECT_EQ(probe.ask(".open data\n"), "status\t0\n");
+    probe.send(".fetch ");  // half a line: nothing runs yet
+    EXPECT_EQ(probe.ask("12\n"), kNotPossible);
+    probe.send("select a\n");
+    EXPECT_EQ(probe.ask("from t;\n.blocks\n"), kNotPossible);
+    EXPECT_EQ(probe.next(), "blocks\t0\n");
+    probe.closeInput();
+    EXPECT_EQ(probe.next(), "<end>");
+    EXPECT_EQ(probe.finish(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Dbprobe, ::testing::ValuesIn(kBuilds), buildName);

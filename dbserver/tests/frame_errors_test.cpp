@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         dbModule_initialize(m, dbBuild_dBase3(), nullptr);
+        directory = makeCatalog(data.file("d"), dbBuild_dBase3());
         ASSERT_EQ(zelResource_openFile(&m.messageFile, XBSQL_RSC_PATH, 0), 0);
     }
     void TearDown() override {
@@ -33,7 +34,8 @@ protected:
     void open(const std::vector<std::pair<std::string, std::string>>& settings) {
         DbRecord rec;
         rec.setText(kName, "db");
-        vennadokTest_scriptAnswer("dlmSystem_callZelFunction", 0, kCbDbName, "/d/", 4);
+        const std::string answer = directory + "/";
+        vennadokTest_scriptAnswer("dlmSystem_callZelFunction", 0, kCbDbName, answer.c_str(), answer.size() + 1);
         for (const auto& [name, value] : settings) {
             vennadokTest_scriptAnswer("dlmSystem_callZelFunction", value.empty() ? 1 : 0, kCbVarValue,
                                       value.c_str(), value.size() + 1);
@@ -42,6 +44,8 @@ protected:
         ASSERT_EQ(rec.status(), 0);
     }
     DbModule m;
+    DbTempDir data;
+    std::string directory;
 };
 
 TEST_F(DbFrameState, NumberAndTextComeFromPendingErrorKitOrElse2007) {
@@ -113,7 +117,7 @@ TEST_F(DbFrameState, OpenDatabaseSettings) {
     EXPECT_TRUE(m.pathMode);
     EXPECT_TRUE(m.kit.exclusive());
     EXPECT_EQ(m.kit.memorySize(), 500u);
-    EXPECT_EQ(m.databaseDirectory, "/d");
+    EXPECT_EQ(m.databaseDirectory, directory);
     EXPECT_EQ(callBackTexts(kCbConfig), (std::vector<std::string>{"KV_XBDDPATH", "KV_DBMODE", "KV_XBBUF"}));
 
     // Values are cut to 31 characters; unset, empty and 0 change nothing.

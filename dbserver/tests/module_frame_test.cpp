@@ -73,12 +73,13 @@ TEST_P(DbFrame, OpenDatabaseTraceWithBit2DropsOnlyASeparator) {
     DbRecord rec;
     rec.r.setI32(kNumber, 2);
     send(rec, DS_DebugMode);
-    openDatabase("/data/xbase/");
-    openDatabase("/data/plain");
+    const std::string xbase = catalogAt("xbase"), plain = catalogAt("plain");
+    openDatabase(xbase + "/");
+    openDatabase(plain);
     const std::vector<std::string> traces = callBackTexts(kCbMessage);
     ASSERT_EQ(traces.size(), 2u);
-    EXPECT_EQ(traces[0], "EXTSERVER: Opened Database: /data/xbase\n");
-    EXPECT_EQ(traces[1], "EXTSERVER: Opened Database: /data/plain\n");
+    EXPECT_EQ(traces[0], "EXTSERVER: Opened Database: " + xbase + "\n");
+    EXPECT_EQ(traces[1], "EXTSERVER: Opened Database: " + plain + "\n");
     // The name went to the host with code 3 and length 128.
     EXPECT_EQ(callBackTexts(kCbDatabase), (std::vector<std::string>{"db", "db"}));
 }
@@ -103,7 +104,7 @@ TEST_P(DbFrame, OpenDatabaseFailsWithoutAHostAnswer) {
 }
 
 TEST_P(DbFrame, ErrorsFreeTheOwnedBlockOfTheirServicesAndClearTheReply) {
-    openDatabase("/data/");
+    openDatabase(catalogAt("data") + "/");
     struct Case {
         int32_t service;
         int32_t status;
@@ -151,7 +152,7 @@ TEST_P(DbFrame, ErrorInformationAnswersTheLastReportedError) {
     EXPECT_EQ(before.i32(kNumber), -2011);
     EXPECT_EQ(before.text(28), "The database catalog cannot be opened");
 
-    openDatabase("/data/");
+    openDatabase(catalogAt("data") + "/");
     DbRecord ok;
     send(ok, DS_DatabaseProfile);
     DbRecord again;
@@ -190,7 +191,7 @@ TEST_P(DbFrame, RequestsBeforeOpenDatabase) {
 }
 
 TEST_P(DbFrame, CursorNumbersOutsideTheSlotsAreErrors) {
-    openDatabase("/data/");
+    openDatabase(catalogAt("data") + "/");
     struct Case {
         int32_t service;
         size_t at;
@@ -218,7 +219,7 @@ TEST_P(DbFrame, InlineTextsWithoutTheirNulAreRefused) {
         EXPECT_EQ(rec.i32(kNumber), -2007);
         EXPECT_TRUE(callBackTexts(kCbDatabase).empty()) << "nothing was sent to the host";
     }
-    openDatabase("/data/");
+    openDatabase(catalogAt("data") + "/");
     struct Case {
         int32_t service;
         size_t from, to;
@@ -237,7 +238,7 @@ TEST_P(DbFrame, InlineTextsWithoutTheirNulAreRefused) {
 }
 
 TEST_P(DbFrame, ServicesOfAnEmptyCatalog) {
-    openDatabase("/data/");
+    openDatabase(catalogAt("data") + "/");
     DbRecord tables;
     send(tables, DS_DescribeDatabase);
     ASSERT_EQ(tables.status(), 0);
