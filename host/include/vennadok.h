@@ -149,6 +149,20 @@ VENNADOK_API FILE* operSys_getStderr(void);
  * handle is pointer-sized; null when the host has none. */
 VENNADOK_API void* zelWin32_getKudrWindow(int which);
 
+/* ---- Renderer: tagged heap -------------------------------------------------
+ * memutilFuncsP points at the host's table of memory functions that take a
+ * tag: four characters naming the owner of a block ("Drux" for the
+ * renderer).  They use the same heap as dlmSystem_zelMalloc (the same
+ * counting and failure injection); a block from them may also be released
+ * with dlmSystem_zelFree.  Entry [2] resizes (keeping the tag). */
+typedef struct MemutilFuncs {
+    void* (*alloc)(size_t size, const char* tag);                   /* [0] */
+    void* (*callocArray)(size_t count, size_t size, const char* tag); /* [1] */
+    void* (*realloc)(void* block, size_t size, const char* tag);    /* [2] */
+    void (*free)(void* block);                                      /* [3] */
+} MemutilFuncs;
+VENNADOK_API extern MemutilFuncs* memutilFuncsP;
+
 #ifdef __cplusplus
 }
 #endif

@@ -110,6 +110,11 @@ VENNADOK_API void vennadokTest_setRecordCopySize(size_t size);
 VENNADOK_API int vennadokTest_scriptAnswer(const char* function, int32_t status, size_t offset,
                                            const void* data, size_t length);
 
+/* ---- Renderer -------------------------------------------------------------
+ * Live blocks allocated through memutilFuncsP with the four-character tag
+ * (compared over four characters). */
+VENNADOK_API size_t vennadokTest_liveTaggedBlocks(const char* tag);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,19 @@
+// The pixel node as the board layer sees it: the handlers it puts into its
+// full opcode table, its start-up and shut-down, and its cursor.
+#pragma once
+
+#include "board_message.h"
+
+#include <cstdint>
+
+// Installs every pixel handler; slots left alone keep the warning entry.
+void pixel_installHandlers(PixelHandler* table);
+
+// Node start-up of the pixel side: the flag word its buffer set-up reads.
+void pixelNode_startUp(int flagWord);
+// Node shut-down: releases what the node holds.
+void pixelNode_shutDown();
+
+// The cursor position (x in the low 16 bits, y in the high 16 bits).
+uint32_t pixel_cursorPosition();
+void pixel_moveCursor(uint32_t position);
