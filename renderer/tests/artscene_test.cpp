@@ -199,9 +199,9 @@ TEST_F(ArtsceneProgram, ReadsStandardInputAndLoadsGlistovaByDefault) {
     EXPECT_EQ(r.code, 0) << r.err;
     r = run("--leaks - <scene.art", "\n");
     EXPECT_EQ(r.code, 0) << r.err;
-    r = run("scene.art", "2\n");
-    EXPECT_EQ(r.code, 4);
-    EXPECT_EQ(r.err, "artscene: scene.art:1: the module has no entry points (DRUXexit)\n");
+    r = run("--leaks scene.art", "1 0\n131 0 0\n132 out:1 out:1\n0\n", "PPMCONFIG=none.ppm");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "1: 0\n2: 1\n3: - 1280 1024\n");
     r = run("scene.art", "view 0\n");
     EXPECT_EQ(r.code, 4);
 }
