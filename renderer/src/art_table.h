@@ -50,3 +50,4 @@ void artTextures_install(ArtEntry* table);     // bindings, definitions, environ
 void artShadows_install(ArtEntry* table);      // shadow maps
 void artAccumulation_install(ArtEntry* table); // jittered passes
 void artMessages_install(ArtEntry* table);     // the slots that send one message as given
+void artGlue_install(ArtEntry* table);         // drawing target, host output switch
