@@ -1,6 +1,7 @@
 // Screen size, render contexts and viewports of the command table: slots
 // 131 to 141.
 #include "art_send.h"
+#include "glistova.h"
 #include "art_state.h"
 #include "art_table.h"
 #include "board_environment.h"

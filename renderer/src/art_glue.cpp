@@ -1,6 +1,7 @@
 // The host glue's state, the drawing target and host output slots (195 to
 // 197) and the pixel output adapters.
 #include "art_glue.h"
+#include "glistova.h"
 
 #include "art_send.h"
 #include "art_state.h"

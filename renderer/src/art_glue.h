@@ -4,6 +4,8 @@
 // and the pixel output adapters the pixel node pushes its pixels through.
 #pragma once
 
+#include "glistova.h"
+
 #include <cstdint>
 
 constexpr int kHostViews = 8;
@@ -18,12 +20,6 @@ struct ArtGlue {
 };
 
 extern ArtGlue artGlue;
-
-extern "C" {
-// Written by the host.
-extern int32_t dlmARTgorvexInfo;
-extern void* dlmARTrender_gwP;
-}
 
 // One pixel at (x, y) of the current render context (the first argument,
 // a buffer number, is not used).

@@ -4,15 +4,12 @@
 #pragma once
 
 #include "art_slot_signatures.h"
+#include "glistova.h"
 
 #include <cstdint>
 
-using ArtEntry = void (*)();
-
-extern "C" {
-extern ArtEntry ART_functions[art::kSlotCount];
-extern ArtEntry DRUXexit[art::kSlotCount];
-}
+using ArtEntry = GlistovaEntry;
+static_assert(GLISTOVA_SLOTS == art::kSlotCount, "one slot signature a table slot");
 
 // Puts f into slot N of table; f must have the slot's signature.
 template <int N>

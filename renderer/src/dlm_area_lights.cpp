@@ -1,6 +1,7 @@
 // dlmARTrenderAreaLights: the design's area lights drawn into one host view
 // as lit triangles, once per view until the light switch clears the flags.
 #include "art_glue.h"
+#include "glistova.h"
 #include "art_send.h"
 #include "art_state.h"
 #include "art_table.h"

@@ -2,6 +2,7 @@
 // passes, shading mode, projection, texture origin, surface and light
 // switches.  Area lights and the attenuated lights have files of their own.
 #include "art_glue.h"
+#include "glistova.h"
 #include "art_state.h"
 #include "art_table.h"
 #include "vennadok.h"

@@ -3,6 +3,7 @@
 // the sun's height, the host's mode byte and the render information block
 // ask for it; then the light goes to ARTput_light_source.
 #include "art_glue.h"
+#include "glistova.h"
 #include "art_send.h"
 #include "art_state.h"
 #include "art_table.h"

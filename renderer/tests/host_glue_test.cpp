@@ -6,6 +6,7 @@
 
 #include "art_glue.h"
 #include "art_state.h"
+#include "glistova.h"
 #include "node_link.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,6 @@
 #include <cmath>
 #include <cstring>
 
-extern "C" {
-int32_t dlmARTcreateShadow_func(int32_t a, int32_t b);
-void dlmARTcloseShadow_func();
-void dlmARTShade_func(int32_t mode);
-void dlmARTperspProject_func(float a, float b, float nearValue, float farValue);
-void dlmARTpostMultProject_func(const float* matrix);
-void dlmART_textureOrigin(const double* origin);
-void dlmARTSurface_func(const float* surface);
-void dlmARTLightSwitch_func(int32_t kind, int32_t index, int32_t state);
-int32_t dlmARTrenderAreaLights(int32_t view);
-int32_t dlmARTPutLight_func(int32_t kind, int32_t index, float* light);
-}
 
 namespace renderertest {
 namespace {
