@@ -8,6 +8,7 @@
 #include "loaded_module.h"
 #include "vennadok_test.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <fstream>
@@ -297,7 +298,10 @@ private:
                 if (stored == nullptr) {
                     line += " null";
                 } else {
-                    for (int64_t i = 0; i < a.integer; ++i) line += " " + wordText(stored[i], Argument::OUT);
+                    // A call that answers how many words it stored (slot 22)
+                    // bounds what is read there.
+                    const int64_t count = r.kind == 'i' && r.integer >= 0 ? std::min(a.integer, r.integer) : a.integer;
+                    for (int64_t i = 0; i < count; ++i) line += " " + wordText(stored[i], Argument::OUT);
                 }
             }
         }
