@@ -60,6 +60,19 @@ TEST_F(ArtQueries, MatricesComeBackTransposed) {
               (std::vector<float>{1, 4, 7, 0, 2, 5, 8, 0, 3, 6, 9, 0, 0, 0, 0, 1}));
 }
 
+TEST_F(ArtQueries, ProjectionOfTheModelViewGoesThroughThePipesProjection) {
+    std::vector<float> rows(16, 0.0f);
+    rows[0] = 3;
+    StubPipe::reply(388, 388, words(rows));
+    rows[0] = 5;
+    StubPipe::reply(628, 628, words(rows));
+    float out[16];
+    slot<28>(out);
+    EXPECT_EQ(StubPipe::opcodes(), (std::vector<int>{388, 644, 632, 628, 640}));
+    EXPECT_EQ(sent()[2].words[0], f(3)) << "loaded with the model-view";
+    EXPECT_EQ(out[0], 5.0f);
+}
+
 TEST_F(ArtQueries, InversesAgreeWithDoublePrecision) {
     const std::vector<float> m = {2, 0, 1, 3, 1, 4, 0, 1, 0, 2, 5, 0, 1, 0, 0, 1};
     StubPipe::reply(388, 388, words(m));  // row-major record: the reply is transposed
