@@ -110,6 +110,22 @@ TEST_F(HostGlue, ProjectionFollowsTheRenderWindow) {
                                             f(0.5f), f(100)}}));
 }
 
+TEST_F(HostGlue, NoDivisionByZeroUnitsOrCameraDistance) {
+    const float surface[13] = {};
+    vennadokTest_setUnitFactors(0, 0);
+    dlmARTSurface_func(surface);
+    EXPECT_EQ(artGlue.textureScale[0], 1.0);
+    EXPECT_EQ(artGlue.textureScale[2], 1.0);
+
+    ASSERT_EQ(vennadokTest_openView(4, 8, 8), 0);
+    dlmARTrender_gwP = zelWindow_viewWindowGet(4);
+    vennadokTest_setCameraDistance(4, 0);
+    const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    sent().clear();
+    dlmARTpostMultProject_func(matrix);
+    EXPECT_EQ(StubPipe::opcodes(), std::vector<int>{636}) << "the matrix as it is";
+}
+
 TEST_F(HostGlue, ShadowPassFollowsTheCreateResult) {
     StubPipe::reply(732, 732, {5});
     EXPECT_EQ(dlmARTcreateShadow_func(1, 2), 5);
