@@ -60,7 +60,12 @@ void* dlmSystem_zelRealloc(void* block, size_t size) {
         return nullptr;
     }
     if (allocationFails(s)) return nullptr;  // the old block stays valid
+    auto tag = s.blockTags.extract(block);  // a tagged block keeps its tag
     void* moved = std::realloc(block, size == 0 ? 1 : size);
+    if (tag) {
+        tag.key() = moved != nullptr ? moved : block;
+        s.blockTags.insert(std::move(tag));
+    }
     if (moved == nullptr) return nullptr;
     s.liveBlocks.erase(it);
     s.liveBlocks[moved] = size;
@@ -75,6 +80,7 @@ void dlmSystem_zelFree(void* block) {
         ++s.badFrees;  // not ours, or freed twice: never hand it to free()
         return;
     }
+    s.blockTags.erase(block);
     std::free(block);
 }
 

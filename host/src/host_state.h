@@ -76,6 +76,9 @@ struct HostState {
 
     // Full paths handed out by dlmSystem_getDLMPath, by module handle.
     std::map<void*, std::string> modulePaths;
+
+    // Renderer: the tags of live blocks allocated through memutilFuncsP.
+    std::unordered_map<void*, std::string> blockTags;
 };
 
 // The one state of the process; never destroyed, so modules unloaded late

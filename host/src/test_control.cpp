@@ -2,6 +2,7 @@
 // modules did to it.
 #include "error_stream.h"
 #include "host_state.h"
+#include "renderer_host.h"
 #include "vennadok_test.h"
 
 using vennadok::HostState;
@@ -12,6 +13,9 @@ extern "C" {
 void vennadokTest_reset(void) {
     vennadokTest_setHostResourceFile(nullptr);
     vennadokTest_setDoubleByte(0);
+
+    vennadok::resetRendererViews();
+    vennadok::resetRendererData();
     withHostState([](HostState& s) {
         s.config.clear();
         s.failCountdown = 0;
