@@ -13,7 +13,6 @@ extern "C" {
 void vennadokTest_reset(void) {
     vennadokTest_setHostResourceFile(nullptr);
     vennadokTest_setDoubleByte(0);
-
     vennadok::resetRendererViews();
     vennadok::resetRendererData();
     withHostState([](HostState& s) {
