@@ -257,16 +257,12 @@ order
 /* ---- Conditions ---- */
 
 condition
-    : predicate { if (!sqlBuild_conditionPredicate()) YYABORT; }
+    : expression comparison expression
+        { if (!sqlBuild_predicateCondition(static_cast<int32_t>($2.integer))) YYABORT; }
     | NOT condition { if (!sqlBuild_conditionNot()) YYABORT; }
     | condition AND condition { if (!sqlBuild_conditionBinary(SQL_AND)) YYABORT; }
     | condition OR condition { if (!sqlBuild_conditionBinary(SQL_OR)) YYABORT; }
     | '(' condition ')'
-    ;
-
-predicate
-    : expression comparison expression
-        { if (!sqlBuild_comparison(static_cast<int32_t>($2.integer)) || !sqlBuild_predicate()) YYABORT; }
     ;
 
 comparison
@@ -316,22 +312,21 @@ function_name
 
 atom
     : DATE '(' STRING_LITERAL ')' { if (!sqlBuild_atom(SQL_ATOM_DATE, $3.text)) YYABORT; }
-    | column_ref { if (!sqlBuild_atom(SQL_ATOM_COLUMN, nullptr)) YYABORT; }
-    | literal { if (!sqlBuild_atom(SQL_ATOM_LITERAL, nullptr)) YYABORT; }
+    | IDENTIFIER { if (!sqlBuild_columnAtom(nullptr, $1.text)) YYABORT; }
+    | IDENTIFIER '.' IDENTIFIER { if (!sqlBuild_columnAtom($1.text, $3.text)) YYABORT; }
+    | IDENTIFIER '.' STAR { if (!sqlBuild_columnAtom($1.text, "*")) YYABORT; }
+    | INTEGER_LITERAL { if (!sqlBuild_literalAtom(SQL_LIT_INTEGER, $1.integer, nullptr)) YYABORT; }
+    | DECIMAL_LITERAL { if (!sqlBuild_literalAtom(SQL_LIT_DECIMAL, 0, $1.text)) YYABORT; }
+    | STRING_LITERAL { if (!sqlBuild_literalAtom(SQL_LIT_STRING, 0, $1.text)) YYABORT; }
+    | TRUE { if (!sqlBuild_literalAtom(SQL_LIT_LOGICAL, 1, nullptr)) YYABORT; }
+    | FALSE { if (!sqlBuild_literalAtom(SQL_LIT_LOGICAL, 0, nullptr)) YYABORT; }
     ;
 
+/* A column of the DISTINCT form of a set function. */
 column_ref
     : IDENTIFIER { if (!sqlBuild_columnRef(nullptr, $1.text)) YYABORT; }
     | IDENTIFIER '.' IDENTIFIER { if (!sqlBuild_columnRef($1.text, $3.text)) YYABORT; }
     | IDENTIFIER '.' STAR { if (!sqlBuild_columnRef($1.text, "*")) YYABORT; }
-    ;
-
-literal
-    : INTEGER_LITERAL { if (!sqlBuild_literal(SQL_LIT_INTEGER, $1.integer, nullptr)) YYABORT; }
-    | DECIMAL_LITERAL { if (!sqlBuild_literal(SQL_LIT_DECIMAL, 0, $1.text)) YYABORT; }
-    | STRING_LITERAL { if (!sqlBuild_literal(SQL_LIT_STRING, 0, $1.text)) YYABORT; }
-    | TRUE { if (!sqlBuild_literal(SQL_LIT_LOGICAL, 1, nullptr)) YYABORT; }
-    | FALSE { if (!sqlBuild_literal(SQL_LIT_LOGICAL, 0, nullptr)) YYABORT; }
     ;
 
 %%

@@ -1,6 +1,8 @@
 // Statement trees: the nodes the parser's reductions build, the statement
 // objects by statement type, and their destruction.  Every node and text
-// lives on the host heap; a node's texts share its block.
+// lives on the host heap; a node's texts share its block, and so do an
+// atom's ColumnRef or Literal and a condition's Predicate and Comparison:
+// free trees only with the routines below.
 #pragma once
 
 #include <cstdint>

@@ -26,10 +26,9 @@ struct Builders {
     SqlStatement* statement = nullptr;
 };
 
-Builders& builders() {
-    static Builders b;
-    return b;
-}
+Builders theBuilders;
+
+Builders& builders() { return theBuilders; }
 
 std::vector<Entry>& listOf(SqlList list) { return builders().lists[static_cast<int>(list)]; }
 
@@ -184,34 +183,37 @@ bool sqlBuild_columnRef(const char* qualifier, const char* name) {
     return push(SqlNodeClass::ColumnRef, c);
 }
 
-bool sqlBuild_literal(int32_t kind, int64_t integer, const char* text) {
-    auto* l = newNode<SqlLiteral>(textBytes(text));
-    if (l == nullptr) return false;
+bool sqlBuild_columnAtom(const char* qualifier, const char* name) {
+    auto* a = newNode<SqlAtom>(sizeof(SqlColumnRef) + textBytes(qualifier));
+    if (a == nullptr) return false;
+    auto* c = reinterpret_cast<SqlColumnRef*>(a + 1);
+    char* cursor = textArea(c);
+    c->qualifier = placeText(cursor, qualifier, true);
+    columnName(c->name, name);
+    a->kind = SQL_ATOM_COLUMN;
+    a->column = c;
+    return push(SqlNodeClass::Atom, a);
+}
+
+bool sqlBuild_literalAtom(int32_t kind, int64_t integer, const char* text) {
+    auto* a = newNode<SqlAtom>(sizeof(SqlLiteral) + textBytes(text));
+    if (a == nullptr) return false;
+    auto* l = reinterpret_cast<SqlLiteral*>(a + 1);
     char* cursor = textArea(l);
     l->kind = kind;
     l->integer = integer;
     l->text = placeText(cursor, text, false);
-    return push(SqlNodeClass::Literal, l);
+    a->kind = SQL_ATOM_LITERAL;
+    a->literal = l;
+    return push(SqlNodeClass::Atom, a);
 }
 
 bool sqlBuild_atom(int32_t kind, const char* dateText) {
-    SqlColumnRef* column = nullptr;
-    SqlLiteral* literal = nullptr;
-    if (kind == SQL_ATOM_COLUMN && (column = pop<SqlColumnRef>(SqlNodeClass::ColumnRef)) == nullptr) return false;
-    if (kind == SQL_ATOM_LITERAL && (literal = pop<SqlLiteral>(SqlNodeClass::Literal)) == nullptr) return false;
-    auto* a = newNode<SqlAtom>(kind == SQL_ATOM_DATE ? textBytes(dateText) : 0);
-    if (a == nullptr) {
-        dlmSystem_zelFree(column);
-        dlmSystem_zelFree(literal);
-        return false;
-    }
+    auto* a = newNode<SqlAtom>(textBytes(dateText));
+    if (a == nullptr) return false;
     a->kind = kind;
-    a->column = column;
-    a->literal = literal;
-    if (kind == SQL_ATOM_DATE) {
-        char* cursor = textArea(a);
-        a->dateText = placeText(cursor, dateText, false);
-    }
+    char* cursor = textArea(a);
+    a->dateText = placeText(cursor, dateText, false);
     return push(SqlNodeClass::Atom, a);
 }
 
@@ -285,29 +287,18 @@ bool sqlBuild_expressionOperation(int32_t op) {
     });
 }
 
-bool sqlBuild_comparison(int32_t op) {
-    return joinTwo<SqlComparison, SqlExpression>(SqlNodeClass::Expression, SqlNodeClass::Comparison,
-                                                 [op](SqlComparison& c, SqlExpression* l, SqlExpression* r) {
-        c.kind = SQL_COMPARISON;
-        c.op = op;
-        c.left = l;
-        c.right = r;
-    });
-}
-
-bool sqlBuild_predicate() {
-    return wrapOne<SqlPredicate, SqlComparison>(SqlNodeClass::Comparison, SqlNodeClass::Predicate,
-                                                [](SqlPredicate& p, SqlComparison* c) {
-        p.kind = SQL_PREDICATE;
-        p.comparison = c;
-    });
-}
-
-bool sqlBuild_conditionPredicate() {
-    return wrapOne<SqlCondition, SqlPredicate>(SqlNodeClass::Predicate, SqlNodeClass::Condition,
-                                               [](SqlCondition& c, SqlPredicate* p) {
-        c.kind = SQL_COND_PREDICATE;
-        c.predicate = p;
+bool sqlBuild_predicateCondition(int32_t op) {
+    struct Block {
+        SqlCondition condition;
+        SqlPredicate predicate;
+        SqlComparison comparison;
+    };
+    return joinTwo<Block, SqlExpression>(SqlNodeClass::Expression, SqlNodeClass::Condition,
+                                         [op](Block& b, SqlExpression* l, SqlExpression* r) {
+        b.comparison = {SQL_COMPARISON, op, l, r};
+        b.predicate = {SQL_PREDICATE, &b.comparison};
+        b.condition.kind = SQL_COND_PREDICATE;
+        b.condition.predicate = &b.predicate;
     });
 }
 

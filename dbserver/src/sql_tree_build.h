@@ -23,8 +23,10 @@ enum class SqlList : int32_t {
 
 // Texts come as NUL-terminated token texts; null for an absent part.
 bool sqlBuild_columnRef(const char* qualifier, const char* name);
-bool sqlBuild_literal(int32_t kind, int64_t integer, const char* text);
-// Kind 1 pops a ColumnRef, 2 a Literal; 22 takes dateText; 17 is NULL.
+// Atoms: of a column, of a literal, and of kind 22 (dateText) or 17 (NULL).
+// An atom's ColumnRef or Literal shares its block.
+bool sqlBuild_columnAtom(const char* qualifier, const char* name);
+bool sqlBuild_literalAtom(int32_t kind, int64_t integer, const char* text);
 bool sqlBuild_atom(int32_t kind, const char* dateText);
 // Pops an Atom, marks it negative or not, adds it to the insert values.
 bool sqlBuild_insertValue(bool negative);
@@ -32,9 +34,9 @@ bool sqlBuild_setFunction(int32_t function, int32_t form);
 bool sqlBuild_primary(int32_t kind);
 bool sqlBuild_expressionLeaf();
 bool sqlBuild_expressionOperation(int32_t op);
-bool sqlBuild_comparison(int32_t op);
-bool sqlBuild_predicate();
-bool sqlBuild_conditionPredicate();
+// Pops two Expressions and pushes the Condition of their comparison (the
+// Condition, its Predicate and its Comparison share one block).
+bool sqlBuild_predicateCondition(int32_t op);
 bool sqlBuild_conditionNot();
 bool sqlBuild_conditionBinary(int32_t op);
 bool sqlBuild_tableRef(const char* owner, const char* name, const char* correlation);

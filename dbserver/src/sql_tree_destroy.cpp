@@ -11,12 +11,8 @@ void freeColumnRef(SqlColumnRef* c) { dlmSystem_zelFree(c); }  // texts share it
 
 void freePrimary(SqlPrimary* p);
 
-void freeAtom(SqlAtom* a) {
-    if (a == nullptr) return;
-    freeColumnRef(a->column);
-    dlmSystem_zelFree(a->literal);  // its text shares its block
-    dlmSystem_zelFree(a);           // and so does the date text
-}
+// An atom's ColumnRef or Literal and its texts share its block.
+void freeAtom(SqlAtom* a) { dlmSystem_zelFree(a); }
 
 void freeSetFunction(SqlSetFunction* f) {
     if (f == nullptr) return;
@@ -35,19 +31,6 @@ void freePrimary(SqlPrimary* p) {
         dlmSystem_zelFree(p);
         p = inner;
     }
-}
-
-void freeComparison(SqlComparison* c) {
-    if (c == nullptr) return;
-    sqlTree_freeExpression(c->left);
-    sqlTree_freeExpression(c->right);
-    dlmSystem_zelFree(c);
-}
-
-void freePredicate(SqlPredicate* p) {
-    if (p == nullptr) return;
-    freeComparison(p->comparison);
-    dlmSystem_zelFree(p);
 }
 
 void freeTableRefs(SqlTableRef* t) {
@@ -91,7 +74,11 @@ void sqlTree_freeExpression(SqlExpression* e) {
 
 void sqlTree_freeCondition(SqlCondition* c) {
     while (c != nullptr) {
-        freePredicate(c->predicate);
+        // A predicate and its comparison share the condition's block.
+        if (c->predicate != nullptr) {
+            sqlTree_freeExpression(c->predicate->comparison->left);
+            sqlTree_freeExpression(c->predicate->comparison->right);
+        }
         sqlTree_freeCondition(c->right);
         SqlCondition* left = c->left;
         dlmSystem_zelFree(c);
@@ -110,13 +97,10 @@ void sqlTree_freeSelect(SqlSelect* s) {
 void sqlTree_freeNode(SqlNodeClass cls, void* node) {
     switch (cls) {
     case SqlNodeClass::ColumnRef: freeColumnRef(static_cast<SqlColumnRef*>(node)); break;
-    case SqlNodeClass::Literal: dlmSystem_zelFree(node); break;  // text shares its block
     case SqlNodeClass::Atom: freeAtom(static_cast<SqlAtom*>(node)); break;
     case SqlNodeClass::SetFunction: freeSetFunction(static_cast<SqlSetFunction*>(node)); break;
     case SqlNodeClass::Primary: freePrimary(static_cast<SqlPrimary*>(node)); break;
     case SqlNodeClass::Expression: sqlTree_freeExpression(static_cast<SqlExpression*>(node)); break;
-    case SqlNodeClass::Comparison: freeComparison(static_cast<SqlComparison*>(node)); break;
-    case SqlNodeClass::Predicate: freePredicate(static_cast<SqlPredicate*>(node)); break;
     case SqlNodeClass::Condition: sqlTree_freeCondition(static_cast<SqlCondition*>(node)); break;
     case SqlNodeClass::TableRef: freeTableRefs(static_cast<SqlTableRef*>(node)); break;
     case SqlNodeClass::Assignment: freeAssignment(static_cast<SqlAssignment*>(node)); break;

@@ -6,13 +6,10 @@
 
 enum class SqlNodeClass : int32_t {
     ColumnRef,
-    Literal,
     Atom,
     SetFunction,
     Primary,
     Expression,
-    Comparison,
-    Predicate,
     Condition,
     TableRef,
     Assignment,
