@@ -203,14 +203,17 @@ int sqlLex_keyword(const char* word, size_t length) {
     return it != sorted.end() && std::strcmp((*it)->name, upper) == 0 ? (*it)->token : 0;
 }
 
-bool sqlLex_setText(const char* text) {
+bool sqlLex_setText(const char* text) { return sqlLex_setText(text, std::strlen(text)); }
+
+bool sqlLex_setText(const char* text, size_t length) {
     sqlLex_release();
-    const size_t n = std::strlen(text);
+    const size_t n = strnlen(text, length);
     // The copy, then room for every token text: no token's text is longer
     // than its bytes in the statement, and each adds one NUL.
     auto* block = static_cast<char*>(dlmSystem_zelMalloc(2 * (n + 1)));
     if (block == nullptr) return false;
-    std::memcpy(block, text, n + 1);
+    std::memcpy(block, text, n);
+    block[n] = '\0';
     lexer.copy = block;
     lexer.at = block;
     lexer.texts = block + n + 1;

@@ -7,7 +7,9 @@
 #include <cstddef>
 
 // Copies text (host heap) and starts reading it; false without memory.
+// With a length, the text ends there or at a NUL before it.
 bool sqlLex_setText(const char* text);
+bool sqlLex_setText(const char* text, size_t length);
 // The next token code (0 at the end), its value in *value; a token the
 // dialect cannot have (an unterminated comment, a token longer than 1023
 // bytes, an integer beyond 64 bits) is SQL_SQLYYUNDEF.

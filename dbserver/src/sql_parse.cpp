@@ -10,6 +10,7 @@
 #include "sql_tree_build.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -35,6 +36,10 @@ void sqlParse_report(const char* message) {
 const char* sqlParse_message() { return state.message; }
 
 SqlStatement* sqlParse_statement(const char* text, int32_t* error) {
+    return sqlParse_statement(text == nullptr ? "" : text, text == nullptr ? 0 : std::strlen(text), error);
+}
+
+SqlStatement* sqlParse_statement(const char* text, size_t length, int32_t* error) {
     *error = 0;
     if (state.running) {
         // The running parse keeps its statement and its builders.
@@ -45,7 +50,7 @@ SqlStatement* sqlParse_statement(const char* text, int32_t* error) {
     state.objected = false;
     state.message[0] = '\0';
     int result = 1;
-    if (sqlLex_setText(text == nullptr ? "" : text)) {
+    if (sqlLex_setText(text == nullptr ? "" : text, text == nullptr ? 0 : length)) {
         try {
             result = sqlyyparse();
         } catch (const std::bad_alloc&) {

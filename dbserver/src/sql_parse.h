@@ -3,6 +3,7 @@
 
 #include "sql_tree.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The module's error number for a text that does not parse.
@@ -15,6 +16,8 @@ constexpr int32_t SQL_ERROR_SYNTAX = 2003;
 // memory ran out, or when a parse was started while one runs (which is
 // refused and left running).
 SqlStatement* sqlParse_statement(const char* text, int32_t* error);
+// The same for a text that ends after length bytes (or at a NUL before).
+SqlStatement* sqlParse_statement(const char* text, size_t length, int32_t* error);
 
 // What the last parse objected to ("syntax error", "Bad precision or scale
 // for type.", ...), or "" when it did not object.

@@ -49,6 +49,15 @@ TEST_F(SqlParseFailTest, SyntaxErrors) {
         EXPECT_EQ(p.error, 2003) << text;
     }
     EXPECT_EQ(parseText("DELETE FROM t").tree, "DELETE FROM T");
+    // A text with a length ends there, also without a NUL.
+    int32_t error = -1;
+    const char bytes[] = {'D', 'R', 'O', 'P', ' ', 'T', 'A', 'B', 'L', 'E', ' ', 'a', 'b', 'c'};
+    SqlStatement* s = sqlParse_statement(bytes, 12, &error);
+    EXPECT_EQ(printStatement(s), "DROP TABLE A");
+    sqlTree_destroy(s);
+    s = sqlParse_statement(bytes, 11, &error);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(error, 2003);
     EXPECT_EQ(parseText("SELECT a FROM t (* closed *)").tree, "SELECT A FROM T");
 }
 
