@@ -5,15 +5,19 @@
 
 namespace {
 
-bool (*debugOn)() = nullptr;
+bool (*debugOn)(void*) = nullptr;
+void* debugContext = nullptr;
 
 }  // namespace
 
 void sqlParseDebug_print(const char* text) {
-    if (debugOn != nullptr && debugOn()) {
+    if (debugOn != nullptr && debugOn(debugContext)) {
         std::printf("%s", text);
         std::fflush(stdout);
     }
 }
 
-void sqlParseDebug_setSwitch(bool (*isOn)()) { debugOn = isOn; }
+void sqlParseDebug_setSwitch(bool (*isOn)(void* context), void* context) {
+    debugOn = isOn;
+    debugContext = context;
+}

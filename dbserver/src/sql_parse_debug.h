@@ -4,5 +4,6 @@
 
 // Prints text as it stands when SQL debug printing is on.
 void sqlParseDebug_print(const char* text);
-// Names the routine that answers whether printing is on (null: never).
-void sqlParseDebug_setSwitch(bool (*isOn)());
+// Names the routine that answers whether printing is on, and what it is
+// asked about (null: never on).
+void sqlParseDebug_setSwitch(bool (*isOn)(void* context), void* context);

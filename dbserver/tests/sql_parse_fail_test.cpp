@@ -116,10 +116,10 @@ TEST_F(SqlParseFailTest, EveryFailedAllocationFailsCleanly) {
     }
 }
 
-bool debugOn() { return true; }
+bool debugOn(void*) { return true; }
 
 TEST_F(SqlParseFailTest, DebugTexts) {
-    sqlParseDebug_setSwitch(debugOn);
+    sqlParseDebug_setSwitch(debugOn, nullptr);
     testing::internal::CaptureStdout();
     parseText("SELECT a FROM");
     parseText("SELECT a FROM t");
@@ -127,7 +127,7 @@ TEST_F(SqlParseFailTest, DebugTexts) {
     unknown.type = 99;
     sqlTree_destroy(&unknown);
     const std::string out = testing::internal::GetCapturedStdout();
-    sqlParseDebug_setSwitch(nullptr);
+    sqlParseDebug_setSwitch(nullptr, nullptr);
     EXPECT_EQ(out, "syntax error\nerror(s) in parsing\ndestroy SQL statement called on unknown type\n");
     // Off: nothing.
     testing::internal::CaptureStdout();
@@ -155,11 +155,11 @@ TEST_F(SqlParseFailTest, AParseStartedWhileOneRunsIsRefused) {
     SqlCharRoutines r = sqlCharsHost();
     r.isBlank = reenteringBlank;
     sqlChars_replace(&r);
-    sqlParseDebug_setSwitch(debugOn);
+    sqlParseDebug_setSwitch(debugOn, nullptr);
     testing::internal::CaptureStdout();
     Parsed p = parseText("SELECT a, b FROM t # WHERE a = 1");
     const std::string out = testing::internal::GetCapturedStdout();
-    sqlParseDebug_setSwitch(nullptr);
+    sqlParseDebug_setSwitch(nullptr, nullptr);
     sqlChars_replace(nullptr);
     EXPECT_EQ(nestedResult, 0);  // refused, no pending error of its own
     EXPECT_EQ(out, "globalStmtObj already has value\n");
