@@ -136,7 +136,7 @@ TEST_F(SqlLexTest, RefusedTokens) {
 }
 
 TEST_F(SqlLexTest, DoubleByteWordsAndStrings) {
-    sqlCharsHost_setDoubleByte(1);
+    vennadokTest_setDoubleByte(1);
     // A word that starts with a two-byte character is an identifier from
     // that character on, even when the rest spells a keyword.
     std::vector<Token> t = lex("\x88\xA0SELECT \x88\xA0 a\x88\xA0");
@@ -147,14 +147,16 @@ TEST_F(SqlLexTest, DoubleByteWordsAndStrings) {
     EXPECT_EQ(t[1].text, "\x88\xA0");
     EXPECT_EQ(t[2].code, 342);
     EXPECT_EQ(t[2].text, "a\x88\xA0");
-    // A trail byte that is a quote stays inside the character.
-    t = lex("'\x83'x' y");
+    // A lead byte before a byte that cannot follow it is a character of
+    // one byte: the quote after it still ends the string.
+    t = lex("'\x83' x");
     EXPECT_EQ(t[0].code, 345);
-    EXPECT_EQ(t[0].text, "\x83'x");
+    EXPECT_EQ(t[0].text, "\x83");
+    EXPECT_EQ(t[1].text, "x");
     // A lead byte at the very end is a character of one byte.
     t = lex("'ab\x88");
     EXPECT_EQ(t[0].code, 0);
-    sqlCharsHost_setDoubleByte(0);
+    vennadokTest_setDoubleByte(0);
     t = lex("\x88\xA0");
     EXPECT_EQ(t[0].code, 0x88);
 }

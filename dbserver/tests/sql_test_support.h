@@ -31,11 +31,11 @@ class SqlParseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         vennadokTest_reset();
-        sqlCharsHost_setDoubleByte(0);
+        vennadokTest_setDoubleByte(0);
         startBlocks = vennadokTest_liveBlocks();
     }
     void TearDown() override {
-        sqlCharsHost_setDoubleByte(0);
+        vennadokTest_setDoubleByte(0);
         EXPECT_EQ(vennadokTest_liveBlocks(), startBlocks) << "host blocks left behind";
         EXPECT_EQ(vennadokTest_badFrees(), 0u);
     }

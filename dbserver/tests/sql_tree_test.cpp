@@ -69,7 +69,7 @@ TEST_F(SqlTreeTest, NamesAreFoldedAndColumnsCut) {
 }
 
 TEST_F(SqlTreeTest, CutNeverSplitsADoubleByteCharacter) {
-    sqlCharsHost_setDoubleByte(1);
+    vennadokTest_setDoubleByte(1);
     // Nine single bytes and a two-byte character: the character does not
     // fit in 10 bytes and goes whole.
     EXPECT_EQ(parseText("SELECT abcdefghi\x88\xA0 FROM t").tree, "SELECT ABCDEFGHI FROM T");

@@ -149,6 +149,31 @@ VENNADOK_API FILE* operSys_getStderr(void);
  * handle is pointer-sized; null when the host has none. */
 VENNADOK_API void* zelWin32_getKudrWindow(int which);
 
+/* ---- Multi-byte text routines (database server) -----------------------------
+ * The host's table of text routines that know multi-byte characters, as the
+ * host's character configuration gives them (single-byte text unless a
+ * double-byte set is on).  Characters are passed as unsigned byte values. */
+typedef struct MbStrFuncs {
+    /* 0 = equal, letter case ignored; otherwise <0 or >0. */
+    int (*compare)(const char* a, const char* b);
+    /* Folds a name to upper case in place (single-byte letters only). */
+    void (*foldName)(char* text);
+    /* Folds a name to lower case in place before a file name is made of it. */
+    void (*foldFileName)(char* text);
+    int (*isBlank)(int c);
+    int (*isLetter)(int c);
+    int (*isDigit)(int c);
+    int (*isLetterOrDigit)(int c);
+} MbStrFuncs;
+
+/* The data word the host fills with its table; never null. */
+VENNADOK_API extern const MbStrFuncs* mbStrFuncsP;
+
+/* Bytes of the character that starts at text: 1 for a single-byte
+ * character, 2 for a lead byte followed by a valid second byte; 0 at the
+ * end of the text (or for null). */
+VENNADOK_API int zelCodeSet_getCharacterNBytes(const char* text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -110,6 +110,12 @@ VENNADOK_API void vennadokTest_setRecordCopySize(size_t size);
 VENNADOK_API int vennadokTest_scriptAnswer(const char* function, int32_t status, size_t offset,
                                            const void* data, size_t length);
 
+/* ---- Double-byte text ------------------------------------------------------------
+ * Turns the host's double-byte character set on or off: lead bytes 0x81 to
+ * 0x9F and 0xE0 to 0xFC, second bytes 0x40 to 0x7E and 0x80 to 0xFC (the
+ * Shift-JIS ranges).  Off after vennadokTest_reset. */
+VENNADOK_API void vennadokTest_setDoubleByte(int on);
+
 #ifdef __cplusplus
 }
 #endif

@@ -11,6 +11,7 @@ extern "C" {
 
 void vennadokTest_reset(void) {
     vennadokTest_setHostResourceFile(nullptr);
+    vennadokTest_setDoubleByte(0);
     withHostState([](HostState& s) {
         s.config.clear();
         s.failCountdown = 0;

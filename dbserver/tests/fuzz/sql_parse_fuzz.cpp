@@ -1,7 +1,6 @@
 // Fuzz target: any statement text parses into a tree or fails with 2003 or
 // no error, and either way no host block is left behind.  The first byte
 // turns double-byte characters on or off.
-#include "sql_chars_host.h"
 #include "sql_parse.h"
 
 #include "vennadok_test.h"
@@ -12,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    sqlCharsHost_setDoubleByte(data[0] & 1);
+    vennadokTest_setDoubleByte(data[0] & 1);
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     const size_t before = vennadokTest_liveBlocks();
     int32_t error = -1;
