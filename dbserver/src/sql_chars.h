@@ -21,6 +21,17 @@ const SqlCharRoutines& sqlChars();
 void sqlChars_replace(const SqlCharRoutines* routines);
 
 // Bytes of the character at p, never past the text's NUL (at least 1).
+// Bytes below 0x80 are characters of their own: no character set leads a
+// character with one.
 size_t sqlChars_length(const char* p);
+
+// The classes of single bytes, asked of the routines once for each byte
+// value and kept until sqlChars_forgetClasses (called for every new text,
+// since the host's character set may change between texts).
+void sqlChars_forgetClasses();
+bool sqlChars_isBlank(unsigned char c);
+bool sqlChars_isLetter(unsigned char c);
+bool sqlChars_isDigit(unsigned char c);
+bool sqlChars_isLetterOrDigit(unsigned char c);
 // Cuts text in place to at most limit bytes without splitting a character.
 void sqlChars_cut(char* text, size_t limit);

@@ -75,7 +75,7 @@ struct Lexer {
 
 Lexer lexer;
 
-bool isDigit(char c) { return sqlChars().isDigit(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) { return sqlChars_isDigit(static_cast<unsigned char>(c)); }
 
 // A token refused: why, and the invalid-token code.
 int refuse(const char* why) {
@@ -106,7 +106,7 @@ int word(SqlTokenValue* value) {
     while (*lexer.at != '\0') {
         const size_t n = sqlChars_length(lexer.at);
         const unsigned char c = static_cast<unsigned char>(*lexer.at);
-        if (n == 1 && !sqlChars().isLetterOrDigit(c) && c != '_') break;
+        if (n == 1 && !sqlChars_isLetterOrDigit(c) && c != '_') break;
         wide = wide || n > 1;
         lexer.at += n;
     }
@@ -214,6 +214,7 @@ bool sqlLex_setText(const char* text, size_t length) {
     if (block == nullptr) return false;
     std::memcpy(block, text, n);
     block[n] = '\0';
+    sqlChars_forgetClasses();
     lexer.copy = block;
     lexer.at = block;
     lexer.texts = block + n + 1;
@@ -224,7 +225,7 @@ int sqlLex_next(SqlTokenValue* value) {
     *value = SqlTokenValue{};
     if (lexer.at == nullptr) return SQL_YYEOF;
     for (;;) {
-        while (*lexer.at != '\0' && sqlChars().isBlank(static_cast<unsigned char>(*lexer.at))) {
+        while (*lexer.at != '\0' && sqlChars_isBlank(static_cast<unsigned char>(*lexer.at))) {
             if (*lexer.at == '\n') ++lexer.line;
             ++lexer.at;
         }
@@ -235,7 +236,7 @@ int sqlLex_next(SqlTokenValue* value) {
     if (c == '\0') return SQL_YYEOF;
     if (c == '\'') return string(value);
     if (isDigit(c)) return number(value);
-    if (sqlChars_length(lexer.at) > 1 || sqlChars().isLetter(static_cast<unsigned char>(c))) return word(value);
+    if (sqlChars_length(lexer.at) > 1 || sqlChars_isLetter(static_cast<unsigned char>(c))) return word(value);
     ++lexer.at;
     switch (c) {
     case '=': return SQL_EQ;
