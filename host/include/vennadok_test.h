@@ -116,6 +116,15 @@ VENNADOK_API int vennadokTest_scriptAnswer(const char* function, int32_t status,
  * Shift-JIS ranges).  Off after vennadokTest_reset. */
 VENNADOK_API void vennadokTest_setDoubleByte(int on);
 
+/* ---- Call handler -------------------------------------------------------------
+ * A function the host calls for every dlmSystem_callZelFunction after
+ * logging it, to write the answer into the record (status word and data);
+ * it replaces the scripted answers while set.  Null (and
+ * vennadokTest_reset) goes back to the scripted answers.  The handler runs
+ * outside the host's lock and may call the host. */
+typedef void (*VennadokTestCallHandler)(intptr_t word1, intptr_t word2, void* record, void* user);
+VENNADOK_API void vennadokTest_setCallHandler(VennadokTestCallHandler handler, void* user);
+
 #ifdef __cplusplus
 }
 #endif

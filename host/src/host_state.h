@@ -66,6 +66,8 @@ struct HostState {
     std::deque<RecordedCall> calls;
     size_t recordCopySize = kDefaultRecordCopySize;
     std::deque<ScriptedAnswer> answers;
+    VennadokTestCallHandler callHandler = nullptr;
+    void* callHandlerUser = nullptr;
 
     // Resource file of handle 0 (a tool-library handle, 0 = none), opened
     // for an owner of the manager's kept apart from the modules' files.

@@ -23,6 +23,8 @@ void vennadokTest_reset(void) {
         s.calls.clear();
         s.recordCopySize = vennadok::kDefaultRecordCopySize;
         s.answers.clear();
+        s.callHandler = nullptr;
+        s.callHandlerUser = nullptr;
     });
 }
 
@@ -106,6 +108,13 @@ void vennadokTest_clearCalls(void) {
 
 void vennadokTest_setRecordCopySize(size_t size) {
     withHostState([&](HostState& s) { s.recordCopySize = size; });
+}
+
+void vennadokTest_setCallHandler(VennadokTestCallHandler handler, void* user) {
+    withHostState([&](HostState& s) {
+        s.callHandler = handler;
+        s.callHandlerUser = user;
+    });
 }
 
 int vennadokTest_scriptAnswer(const char* function, int32_t status, size_t offset, const void* data,

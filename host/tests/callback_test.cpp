@@ -77,3 +77,57 @@ TEST_F(CallBacks, AnswersMustFitTheRecord) {
 
 }  // namespace
 }  // namespace vennadok
+
+namespace vennadok {
+namespace {
+
+struct HandlerLog {
+    int calls = 0;
+    intptr_t words[2] = {0, 0};
+};
+
+void answerWithCode(intptr_t word1, intptr_t word2, void* record, void* user) {
+    auto* log = static_cast<HandlerLog*>(user);
+    ++log->calls;
+    log->words[0] = word1;
+    log->words[1] = word2;
+    auto* bytes = static_cast<unsigned char*>(record);
+    int32_t code = 0;
+    std::memcpy(&code, bytes + 4, sizeof code);
+    const int32_t status = code == 2 ? 0 : 7;
+    std::memcpy(bytes, &status, sizeof status);
+    std::strcpy(reinterpret_cast<char*>(bytes + 76), "handled");
+    // The handler may call the host.
+    EXPECT_GE(vennadokTest_callCount(), 1u);
+}
+
+using CallHandler = HostFixture;
+
+TEST_F(CallHandler, AnswersEveryCallInPlaceOfScriptedAnswersUntilReset) {
+    LoadedModule* m = loadModule("vennatest");
+    ASSERT_NE(m, nullptr);
+    intptr_t* words = m->data<intptr_t>("vennatest_callbackWords");
+    words[0] = 5;
+    words[1] = 6;
+    auto* callBack = m->function<int32_t(int32_t, const char*, char*, size_t)>("vennatest_callBack");
+    HandlerLog log;
+    vennadokTest_setCallHandler(answerWithCode, &log);
+    ASSERT_EQ(vennadokTest_scriptAnswer("dlmSystem_callZelFunction", 3, 0, nullptr, 0), 0);
+    char answer[64];
+    EXPECT_EQ(callBack(2, "KV_A", answer, sizeof answer), 0);
+    EXPECT_STREQ(answer, "handled");
+    EXPECT_EQ(callBack(1, "text", answer, sizeof answer), 7);
+    EXPECT_EQ(log.calls, 2);
+    EXPECT_EQ(log.words[0], 5);
+    EXPECT_EQ(log.words[1], 6);
+    ASSERT_EQ(vennadokTest_callCount(), 2u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(vennadokTest_call(0)->after + 76), "handled");
+
+    vennadokTest_reset();
+    words[0] = 5;
+    EXPECT_EQ(callBack(2, "KV_A", answer, sizeof answer), 0) << "no handler, no queued answer";
+    EXPECT_EQ(log.calls, 2);
+}
+
+}  // namespace
+}  // namespace vennadok
