@@ -17,11 +17,19 @@
 #include "sql_parse_report.h"
 #include "sql_tree_build.h"
 
+#include <cstring>
+
 namespace {
 
 int sqlyylex(SQLYYSTYPE* value) { return sqlLex_next(value); }
 
-void sqlyyerror(const char* message) { sqlParse_report(message); }
+// The parser's objection; a token the lexer refused says why itself, and
+// a full stack is a statement nested too deeply.
+void sqlyyerror(const char* message) {
+    if (sqlLex_problem() != nullptr) message = sqlLex_problem();
+    else if (std::strcmp(message, "memory exhausted") == 0) message = "statement nested too deeply";
+    sqlParse_report(message);
+}
 
 constexpr const char* kBadType = "Bad precision or scale for type.";
 

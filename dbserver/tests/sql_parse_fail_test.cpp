@@ -80,7 +80,7 @@ TEST_F(SqlParseFailTest, TokenLengthAndNestingLimits) {
     EXPECT_EQ(p.tree, "SELECT A FROM T WHERE A = 1");
     p = parseText(nested(300));
     EXPECT_EQ(p.error, 2003);
-    EXPECT_EQ(p.message, "memory exhausted");
+    EXPECT_EQ(p.message, "statement nested too deeply");
     p = parseText("SELECT a FROM t WHERE a = " + std::string(250, '-') + "1");
     EXPECT_EQ(p.error, 2003);
     // The parser is ready for the next text.
