@@ -66,8 +66,9 @@ TEST_P(Dbprobe, ScriptsAndTheirAnswers) {
              "status\t0\n",
          "", 1},
         {{"-e", ".open data\nselect * from t;\nupdate t set a = 1"}, "status\t0\n" + kNotPossible + kNotPossible, "", 1},
-        {{"-e", ".open data\n.exec anything\n.cursor select a from t"}, "status\t0\n" + kNotPossible + kNotPossible,
-         "", 1},
+        // .exec sends any text as DS_ProcessStatement: this one does not parse.
+        {{"-e", ".open data\n.exec anything\n.cursor select a from t"},
+         "status\t0\nstatus\t-100\t-2003\tSyntax error in the SQL statement\n" + kNotPossible, "", 1},
         {{"-e", ".nosuch"}, "", "dbprobe: unknown directive .nosuch\n", 2},
         {{"-e", ".fetch x"}, "", "dbprobe: .fetch: x is not a number\n", 2},
         {{"-e", ".open"}, "", "dbprobe: .open takes 1 argument\n", 2},
