@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -88,6 +89,11 @@ struct WebKit {
     // requests costs one step, not one each.
     bool startPending = false;
     std::chrono::steady_clock::time_point startSince;
+    // Called during the step (from the transfers' progress reports, after
+    // the library's pass over the sockets and after each finished transfer),
+    // so that its owner can answer callers who wait without waiting for the
+    // step to end; it must not call the library or start or end transfers.
+    std::function<void()> betweenWork;
 
     std::mutex wakeLock;          // guards wakeTarget against webKit_stop
     void* wakeTarget = nullptr;   // the multi handle while it may be woken

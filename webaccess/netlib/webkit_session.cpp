@@ -70,6 +70,7 @@ bool webKit_step(WebKit& kit) {
     kit.lastStep = now;
     int running = 0;
     curl_multi_perform(multiOf(kit), &running);
+    if (kit.betweenWork) kit.betweenWork();
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multiOf(kit), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
@@ -77,6 +78,7 @@ bool webKit_step(WebKit& kit) {
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
         const CURLcode code = msg->data.result;
         if (t) webKit_finish(kit, t, code);
+        if (kit.betweenWork) kit.betweenWork();
     }
     return !kit.transfers.empty();
 }
