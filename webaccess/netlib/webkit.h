@@ -85,8 +85,8 @@ struct WebKit {
     bool pending = false;
     std::chrono::steady_clock::time_point lastStep;
     // Transfers added while others run are started with the next step the
-    // running ones cause (or after a millisecond), so that a burst of new
-    // requests costs one step, not one each.
+    // running ones cause, or once the start delay has passed (none at
+    // present: see webkit_session.cpp).
     bool startPending = false;
     std::chrono::steady_clock::time_point startSince;
     // Called during the step (from the transfers' progress reports, after

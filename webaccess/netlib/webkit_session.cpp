@@ -13,8 +13,12 @@ CURLM* multiOf(const WebKit& kit) { return static_cast<CURLM*>(kit.multi); }
 
 // How often idle transfers are stepped all the same.
 constexpr auto kIdleStep = std::chrono::milliseconds(250);
-// How long a new transfer waits for a step that others cause.
-constexpr auto kStartDelay = std::chrono::milliseconds(1);
+// How long a new transfer waits for a step that others cause: not at all.
+// The web thread opens every begin waiting in its queue in one pass before
+// it steps, so a burst of requests still costs one step, and a transfer
+// begun alone starts at once (a millisecond here was most of the life of a
+// small transfer among others).
+constexpr auto kStartDelay = std::chrono::microseconds(0);
 
 }  // namespace
 
