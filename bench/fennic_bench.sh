@@ -4,7 +4,7 @@
 #    text file of their 1,000,000 data offsets (target: within 2x);
 #  - fennic -x on 1,000,000 resources against 100,000 (target: at most 15x);
 #  - the fennic -v hex dump against xxd -g1 on the same file, in bytes per
-#    second (target: at least 1.5x).
+#    second (target: at least 10x).
 # Usage: bench/fennic_bench.sh [build folder]   (default build/default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -88,5 +88,5 @@ printf 'sort -n, 1M offsets:        %8.3f s   ratio fennic/sort = %.2f (target <
 printf 'fennic -x, 100k resources:  %8.3f s   ratio 1M/100k = %.2f (target <= 15)\n' "$check100k" \
   "$(calc "$check1m / $check100k")"
 printf 'fennic -v hex dump:         %8.1f MB/s\n' "$(calc "$size / $dump / 1000000")"
-printf 'xxd -g1:                    %8.1f MB/s   ratio fennic/xxd = %.2f (target >= 1.5)\n' \
+printf 'xxd -g1:                    %8.1f MB/s   ratio fennic/xxd = %.2f (target >= 10)\n' \
   "$(calc "$size / $xxd / 1000000")" "$(calc "$xxd / $dump")"

@@ -1,11 +1,12 @@
 // Fixed-size record pools: blocks of equal slots chained into a free list,
-// with a registry of every live block so that a foreign record is refused
-// without reading memory outside the pools.
+// with a registry of every live block, looked up in constant time, so that a
+// foreign record is refused without reading memory outside the pools.
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 #include "toollib/mem.h"
 
@@ -47,10 +48,81 @@ bool isSlotStart(uint64_t offset, const BlockRange& r) {
   return (offset >> r.shift) * r.oddInverse <= r.limit;
 }
 
-// Every live pool block by its start address.
-std::map<uintptr_t, BlockRange>& blockRegistry() {
-  static std::map<uintptr_t, BlockRange> registry;
+// Every live pool block, found in constant time from any address inside it.
+// A pool's blocks are cut into granules of 2^width bytes, width the largest
+// power of two not above the block's size, so a block covers at most three
+// granules and a granule holds pieces of at most two blocks of that width.
+// The table of each width maps granule numbers (address >> width) to those
+// blocks; a look-up tries each width some live block has (one per distinct
+// block size, a handful in any program) and never reads pool memory before
+// the address is known to lie inside a live block.
+struct LiveBlock {
+  uintptr_t start;
+  BlockRange range;
+};
+
+struct Granule {
+  LiveBlock blocks[2];
+  int count = 0;
+};
+
+struct BlockRegistry {
+  std::unordered_map<uintptr_t, Granule> granules[64];
+  size_t blocksOfWidth[64] = {};
+  uint64_t widths = 0;  // bit w set while blocks of width w live
+};
+
+BlockRegistry& blockRegistry() {
+  static BlockRegistry registry;
   return registry;
+}
+
+unsigned granuleWidth(size_t blockBytes) { return unsigned(std::bit_width(blockBytes) - 1); }
+
+void registerBlock(uintptr_t start, const BlockRange& range) {
+  BlockRegistry& r = blockRegistry();
+  const unsigned width = granuleWidth(range.end - start);
+  auto& table = r.granules[width];
+  for (uintptr_t g = start >> width; g <= (range.end - 1) >> width; ++g) {
+    Granule& granule = table[g];
+    granule.blocks[granule.count++] = {start, range};
+  }
+  ++r.blocksOfWidth[width];
+  r.widths |= uint64_t{1} << width;
+}
+
+void unregisterBlock(uintptr_t start, uintptr_t end) {
+  BlockRegistry& r = blockRegistry();
+  const unsigned width = granuleWidth(end - start);
+  auto& table = r.granules[width];
+  for (uintptr_t g = start >> width; g <= (end - 1) >> width; ++g) {
+    auto it = table.find(g);
+    if (it == table.end()) continue;
+    Granule& granule = it->second;
+    for (int i = 0; i < granule.count; ++i)
+      if (granule.blocks[i].start == start) {
+        granule.blocks[i] = granule.blocks[--granule.count];
+        break;
+      }
+    if (granule.count == 0) table.erase(it);
+  }
+  if (--r.blocksOfWidth[width] == 0) r.widths &= ~(uint64_t{1} << width);
+}
+
+// The live block holding addr, or null.
+const LiveBlock* findBlock(uintptr_t addr) {
+  BlockRegistry& r = blockRegistry();
+  for (uint64_t left = r.widths; left; left &= left - 1) {
+    const unsigned width = unsigned(std::countr_zero(left));
+    const auto& table = r.granules[width];
+    auto it = table.find(addr >> width);
+    if (it == table.end()) continue;
+    for (int i = 0; i < it->second.count; ++i) {
+      const LiveBlock& b = it->second.blocks[i];
+      if (addr >= b.start && addr < b.range.end) return &b;
+    }
+  }
+  return nullptr;
 }
 
 // The block the last successful look-up found (most frees hit it again).
@@ -86,7 +158,7 @@ bool addBlock(FixedPool* pool) {
   pool->carveNext = block;
   pool->carveEnd = block + bytes;
   const auto start = reinterpret_cast<uintptr_t>(block);
-  blockRegistry()[start] = makeRange(start + bytes, pool, slot);
+  registerBlock(start, makeRange(start + bytes, pool, slot));
   return true;
 }
 
@@ -98,13 +170,10 @@ FixedPool* ownerOf(const void* record) {
   uintptr_t start = cachedStart;
   BlockRange range = cachedRange;
   if (!range.pool || slotAddr < start || slotAddr >= range.end) {
-    auto& registry = blockRegistry();
-    auto it = registry.upper_bound(slotAddr);
-    if (it == registry.begin()) return nullptr;
-    --it;
-    if (slotAddr >= it->second.end) return nullptr;
-    start = it->first;
-    range = it->second;
+    const LiveBlock* found = findBlock(slotAddr);
+    if (!found) return nullptr;
+    start = found->start;
+    range = found->range;
     cachedStart = start;
     cachedRange = range;
   }
@@ -166,10 +235,11 @@ void fixedmem_free(void* record) {
 
 void fixedmem_destroy(FixedPool* pool) {
   if (!pool) return;
-  auto& registry = blockRegistry();
+  const size_t bytes = slotSize(pool) * pool->recordsPerBlock;
   while (pool->blocks) {
     FixedPoolBlock* next = pool->blocks->next;
-    registry.erase(reinterpret_cast<uintptr_t>(pool->blocks->block));
+    const auto start = reinterpret_cast<uintptr_t>(pool->blocks->block);
+    unregisterBlock(start, start + bytes);
     fixedmem_freeHook(pool->blocks->block);
     fixedmem_freeHook(pool->blocks);
     pool->blocks = next;

@@ -1,6 +1,8 @@
 // Directory ranges: a type's directory cut into ranges of at most 128
 // entries that are read on demand, the bounded list of unchanged loaded
 // ranges, and the look-ups of records by id, by alias text and by position.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -42,6 +44,7 @@ void rscMgr_cutRanges(RscFileRecord* file, RscTypeMapEntry* type, const uint8_t*
     type->ranges.push_back(std::move(r));
   };
   if (n == 0) addRange(0, 0, INT32_MAX);
+  type->ranges.reserve(n / RANGE_BLOCK + 1);  // one allocation, not one per doubling
   size_t pos = 0;
   size_t capacity = RANGE_BLOCK;
   while (pos < n) {
@@ -68,6 +71,45 @@ void rscMgr_cutRanges(RscFileRecord* file, RscTypeMapEntry* type, const uint8_t*
   type->rangesBuilt = true;
 }
 
+namespace {
+
+struct FlagScan {
+  uint32_t deleted = 0;   // entries whose flag word is not 0
+  bool anyAlias = false;  // some entry's alias text is not empty
+};
+
+// The flag words (bytes 0-3) and first alias characters (byte 16) of count
+// directory entries, four entries to a step.
+FlagScan scanFlags(const uint8_t* entries, size_t count) {
+  FlagScan out;
+  const auto at = [&](size_t entry, size_t half) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + entry * RSCFILE_DIR_ENTRY_SIZE + 16 * half));
+  };
+  const __m128i zero = _mm_setzero_si128();
+  __m128i clear = zero;  // minus the number of entries with a zero flag word, per lane
+  __m128i aliases = zero;
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i flags = _mm_unpacklo_epi64(_mm_unpacklo_epi32(at(i, 0), at(i + 1, 0)),
+                                             _mm_unpacklo_epi32(at(i + 2, 0), at(i + 3, 0)));
+    clear = _mm_add_epi32(clear, _mm_cmpeq_epi32(flags, zero));
+    aliases = _mm_or_si128(aliases, _mm_or_si128(_mm_or_si128(at(i, 1), at(i + 1, 1)),
+                                                 _mm_or_si128(at(i + 2, 1), at(i + 3, 1))));
+  }
+  alignas(16) int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), clear);
+  out.deleted = uint32_t(i) + uint32_t(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
+  out.anyAlias = (_mm_cvtsi128_si32(aliases) & 0xFF) != 0;  // byte 16 of each entry lands in byte 0
+  for (; i < count; ++i) {
+    const uint8_t* e = entries + i * RSCFILE_DIR_ENTRY_SIZE;
+    if (rscFile_getWord(e) != 0) ++out.deleted;
+    if (e[16] != 0) out.anyAlias = true;
+  }
+  return out;
+}
+
+}  // namespace
+
 int rscMgr_buildRanges(RscFileRecord* file, RscTypeMapEntry* type, bool makeAliases) {
   FILE* stream = rscMgr_recordStream(file);
   if (!stream) return zelErrno;
@@ -78,16 +120,19 @@ int rscMgr_buildRanges(RscFileRecord* file, RscTypeMapEntry* type, bool makeAlia
   if (count > 0 && uint64_t(type->dirOffset) + bytes > fileSize) return RMERR_BADFILE;
   std::vector<uint8_t>& dir = rscMgr_state().scratchBytes;
   dir.resize(size_t(bytes));
-  // Read in pieces that stay in the cache while their flags are counted.
+  // Read in pieces that stay in the cache while their flags are counted;
+  // only a piece with some alias text is walked entry by entry.
   constexpr size_t piece = 16384 * RSCFILE_DIR_ENTRY_SIZE;
   uint32_t deleted = 0;
   for (size_t at = 0; at < dir.size(); at += piece) {
     size_t n = std::min(piece, dir.size() - at);
     if (rscIo_readAt(stream, dir.data() + at, n, uint64_t(type->dirOffset) + at)) return RMERR_BADFILE;
+    const FlagScan scan = scanFlags(dir.data() + at, n / RSCFILE_DIR_ENTRY_SIZE);
+    deleted += scan.deleted;
+    if (!makeAliases || !scan.anyAlias) continue;
     for (size_t i = at; i < at + n; i += RSCFILE_DIR_ENTRY_SIZE) {
       const uint8_t* e = dir.data() + i;
-      if (rscFile_getWord(e) != 0) ++deleted;
-      if (makeAliases && e[16] != 0) {
+      if (e[16] != 0) {
         RscDirEntry entry;
         rscFile_decodeDirEntry(&entry, e, 0);
         rscMgr_newAlias(type, entry.id, entry.aliasText, 0);

@@ -292,6 +292,33 @@ TEST(FixedPool, RandomAllocAndFreeAgainstASetOfLiveRecords) {
   }
 }
 
+TEST(FixedPool, RecordsOfPoolsOfManySizesGoBackToTheirOwnPool) {
+  // Blocks of several sizes live at once, freed in a shuffled order.
+  struct Shape {
+    uint32_t recordSize, perBlock;
+  };
+  const std::vector<Shape> shapes = {{8, 3}, {100, 5}, {16, 1000}, {1, 1}, {24, 64}};
+  std::vector<FixedPool*> pools;
+  std::vector<std::pair<size_t, void*>> records;
+  for (size_t p = 0; p < shapes.size(); ++p) {
+    pools.push_back(fixedmem_create(shapes[p].recordSize, shapes[p].perBlock));
+    for (int i = 0; i < 2500; ++i) records.emplace_back(p, fixedmem_alloc(pools[p]));
+  }
+  std::shuffle(records.begin(), records.end(), std::mt19937(3));
+  std::vector<std::set<void*>> freed(shapes.size());
+  for (auto [p, r] : records) {
+    fixedmem_free(r);
+    freed[p].insert(r);
+  }
+  // Each pool hands out again exactly the records freed into it.
+  for (size_t p = 0; p < shapes.size(); ++p) {
+    std::set<void*> again;
+    for (size_t i = 0; i < freed[p].size(); ++i) again.insert(fixedmem_alloc(pools[p]));
+    EXPECT_EQ(again, freed[p]) << "pool " << p;
+    fixedmem_destroy(pools[p]);
+  }
+}
+
 TEST(FixedPool, FreedRecordIsReusedFirst) {
   FixedPool* pool = fixedmem_create(16, 4);
   void* a = fixedmem_alloc(pool);
@@ -356,6 +383,27 @@ TEST(FixedPoolDeathTest, ForeignRecordsStopTheProgram) {
               message);
   std::free(onHeap);
   fixedmem_free(record);
+  fixedmem_destroy(pool);
+}
+
+TEST(FixedPoolDeathTest, StaleRecordsOfAReusedBlockAreRefused) {
+  const char* message = "Bad call to fixedmem_free\\.";
+  // Slots of 24 bytes in a block of 96; the next pool's slots of 48 fill
+  // the same 96 bytes, so the heap hands the freed block out again.
+  FixedPool* old = fixedmem_create(16, 4);
+  void* first = fixedmem_alloc(old);
+  void* second = fixedmem_alloc(old);
+  fixedmem_destroy(old);
+  FixedPool* pool = fixedmem_create(40, 2);
+  void* reused = fixedmem_alloc(pool);
+  if (reused != first) GTEST_SKIP() << "the heap did not hand the block out again";
+  // No slot of the new pool starts there.
+  EXPECT_EXIT(freeWithStdoutOnStderr(second), ::testing::ExitedWithCode(255), message);
+  // The new pool's second slot was never handed out.
+  EXPECT_EXIT(freeWithStdoutOnStderr(static_cast<unsigned char*>(reused) + 48), ::testing::ExitedWithCode(255),
+              message);
+  fixedmem_free(reused);
+  EXPECT_EQ(fixedmem_alloc(pool), reused);
   fixedmem_destroy(pool);
 }
 

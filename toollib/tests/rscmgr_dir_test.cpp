@@ -2,6 +2,7 @@
 // on loaded ranges, look-ups by id, alias and position, entries flagged
 // deleted on disk, equal alias hashes, the 16-character alias field of
 // 'rFil' files, flushing, and the read cache.
+#include <algorithm>
 #include <cstring>
 
 #include "rscmgr_fixture.h"
@@ -164,6 +165,61 @@ TEST_F(RscDir, EntriesFlaggedDeletedOnDiskAreSkippedAndCounted) {
   // The old bytes of the entry deleted by another writer are not known to
   // be free, so they stay.
   EXPECT_NE(oracle("d.rsc").find("res TEST 20 1 "), std::string::npos);
+}
+
+TEST_F(RscDir, DeletedFlagsAndAliasTextAreFoundInEveryPlaceOfALongDirectory) {
+  // The directory is looked at four entries at a time with the rest one by
+  // one: deleted entries and alias texts in each place of a group and in
+  // the rest, in 'rFil' files whose directory holds the alias text.
+  struct Case {
+    int32_t count;
+    std::vector<int32_t> deleted;  // entry numbers, which are the ids
+    std::vector<int32_t> named;    // ids given an alias
+  } cases[] = {
+      {9, {0, 1, 2, 3, 8}, {5}},
+      {130, {4, 9, 14, 19, 128, 129}, {127}},
+      {7, {}, {6}},
+      {12, {11}, {8}},
+      {16, {}, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "l" + std::to_string(n++) + ".rsc";
+    SCOPED_TRACE(name);
+    rfHandle h = createOpen(name, 0);
+    for (int32_t id = 0; id < c.count; ++id) {
+      uint8_t b = uint8_t(id);
+      const bool named = std::find(c.named.begin(), c.named.end(), id) != c.named.end();
+      const std::string alias = "name" + std::to_string(id);
+      ASSERT_EQ(rscMgr_add(h, T_TEST, id, &b, 1, named ? alias.c_str() : nullptr), 0) << id;
+    }
+    rscMgr_closeFile(h);
+    std::vector<uint8_t> b = bytes(name);
+    const uint32_t table = rscFile_getWord(b.data() + 76);
+    for (uint32_t i = 0; i < rscFile_getWord(b.data() + 80); ++i) {
+      const uint8_t* e = b.data() + table + 24 * i;
+      if (rscFile_getWord(e + 4) != T_TEST) continue;
+      for (int32_t d : c.deleted) rscFile_putWord(b.data() + rscFile_getWord(e + 12) + 32 * d, uint32_t(d + 1));
+    }
+    writeBytes(name, b);
+    h = open(name);
+    int32_t live = 0;
+    ASSERT_EQ(rscMgr_queryType(&live, 4, h, T_TEST, RSCQT_COUNT, 0), 0);
+    EXPECT_EQ(live, c.count - int32_t(c.deleted.size()));
+    EXPECT_EQ(typeOf(h, T_TEST)->deletedCount, c.deleted.size());
+    for (int32_t id = 0; id < c.count; ++id) {
+      const bool gone = std::find(c.deleted.begin(), c.deleted.end(), id) != c.deleted.end();
+      void* d = rscMgr_load(h, T_TEST, id);
+      EXPECT_EQ(d == nullptr, gone) << id;
+      rscMgr_free(d);
+    }
+    for (int32_t id : c.named) {
+      int32_t found = -1;
+      ASSERT_EQ(rscMgr_getIdByAlias(&found, h, T_TEST, ("name" + std::to_string(id)).c_str()), 0) << id;
+      EXPECT_EQ(found, id);
+    }
+    rscMgr_closeFile(h);
+  }
 }
 
 TEST_F(RscDir, EqualHashesAreToldApartByNumber) {

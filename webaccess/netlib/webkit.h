@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -84,10 +85,15 @@ struct WebKit {
     bool pending = false;
     std::chrono::steady_clock::time_point lastStep;
     // Transfers added while others run are started with the next step the
-    // running ones cause (or after a millisecond), so that a burst of new
-    // requests costs one step, not one each.
+    // running ones cause, or once the start delay has passed (none at
+    // present: see webkit_session.cpp).
     bool startPending = false;
     std::chrono::steady_clock::time_point startSince;
+    // Called during the step (from the transfers' progress reports, after
+    // the library's pass over the sockets and after each finished transfer),
+    // so that its owner can answer callers who wait without waiting for the
+    // step to end; it must not call the library or start or end transfers.
+    std::function<void()> betweenWork;
 
     std::mutex wakeLock;          // guards wakeTarget against webKit_stop
     void* wakeTarget = nullptr;   // the multi handle while it may be woken

@@ -13,8 +13,12 @@ CURLM* multiOf(const WebKit& kit) { return static_cast<CURLM*>(kit.multi); }
 
 // How often idle transfers are stepped all the same.
 constexpr auto kIdleStep = std::chrono::milliseconds(250);
-// How long a new transfer waits for a step that others cause.
-constexpr auto kStartDelay = std::chrono::milliseconds(1);
+// How long a new transfer waits for a step that others cause: not at all.
+// The web thread opens every begin waiting in its queue in one pass before
+// it steps, so a burst of requests still costs one step, and a transfer
+// begun alone starts at once (a millisecond here was most of the life of a
+// small transfer among others).
+constexpr auto kStartDelay = std::chrono::microseconds(0);
 
 }  // namespace
 
@@ -70,6 +74,7 @@ bool webKit_step(WebKit& kit) {
     kit.lastStep = now;
     int running = 0;
     curl_multi_perform(multiOf(kit), &running);
+    if (kit.betweenWork) kit.betweenWork();
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multiOf(kit), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
@@ -77,6 +82,7 @@ bool webKit_step(WebKit& kit) {
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
         const CURLcode code = msg->data.result;
         if (t) webKit_finish(kit, t, code);
+        if (kit.betweenWork) kit.betweenWork();
     }
     return !kit.transfers.empty();
 }

@@ -130,6 +130,7 @@ size_t onWrite(char* data, size_t size, size_t count, void* p) {
 
 int onProgress(void* p, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     Transfer& t = *transferOf(p);
+    if (t.kit->betweenWork) t.kit->betweenWork();
     if (t.client->stopRequested()) return 1;
     const auto now = std::chrono::steady_clock::now();
     if (dlnow + ulnow != t.bytesMoved) {

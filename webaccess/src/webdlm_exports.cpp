@@ -111,7 +111,7 @@ WebJob* webDlm_urlRequestBegin(const char* method, const char* url, const char* 
     }
     // On a time-out the job stays: a later failure to start shows in it as
     // state 7 with 0x8000.
-    if (posted->done.try_acquire_for(kRequestWait) && posted->result == WEB_FAILED) {
+    if (webThread_await(*posted, kRequestWait) && posted->result == WEB_FAILED) {
         webJob_remove(jobs, job);
         return nullptr;
     }

@@ -2,6 +2,7 @@
 #include "webthread.h"
 
 #include <system_error>
+#include <vector>
 
 namespace pomerin {
 
@@ -20,19 +21,42 @@ void answer(WebMessage& m, int32_t result) {
     m.answer->done.release();
 }
 
+// Checks and registers a begin and answers it: the caller learns whether the
+// transfer can start before it is opened; how the opening goes shows in the
+// job.
+void prepareBegin(WebSession& s, WebMessage& m) {
+    m.preparedResult = webRequest_prepare(s.web, m.job, std::move(m.begin), m.request);
+    m.prepared = true;
+    if (!m.answer) return;
+    answer(m, m.preparedResult);
+    m.answer.reset();  // answered once, whatever happens to the queue later
+    // The caller may be waiting on this processor: let it go on now.
+    std::this_thread::yield();
+}
+
+// Answers the begins waiting in the queue ahead of their turn, up to a
+// shut-down (whatever follows it is answered as failed).  Posting callers
+// only append to the queue, so the messages stay where they are.
+void answerWaitingBegins(WebSession& s) {
+    std::vector<WebMessage*> waiting;
+    {
+        std::lock_guard<std::mutex> hold(s.queueLock);
+        for (WebMessage& m : s.queue) {
+            if (m.id == kMsgShutDown) break;
+            if (m.id == kMsgBegin && !m.prepared) waiting.push_back(&m);
+        }
+    }
+    for (WebMessage* m : waiting) prepareBegin(s, *m);
+}
+
 // Handles one message; false for the shut-down, which ends the loop.
 bool handle(WebSession& s, WebMessage& m) {
     netlib::WebKit& kit = s.web.kit;
     switch (m.id) {
-        case kMsgBegin: {
-            // The caller learns whether the transfer can start before it is
-            // opened; how the opening goes shows in the job.
-            PreparedRequest prepared;
-            const int32_t result = webRequest_prepare(s.web, m.job, std::move(m.begin), prepared);
-            answer(m, result);
-            if (result == 0) webRequest_open(s.web, std::move(prepared));
+        case kMsgBegin:
+            if (!m.prepared) prepareBegin(s, m);
+            if (m.preparedResult == 0) webRequest_open(s.web, std::move(m.request));
             return true;
-        }
         case kMsgStop:
             webRequest_abort(s.web, m.job);
             return true;
@@ -76,7 +100,9 @@ void webThread_loop(WebSession& s) {
                 return;
             }
         }
+        s.stepping = true;
         netlib::webKit_step(s.web.kit);
+        s.stepping = false;
         if (s.web.kit.started) {
             // Sleeps until a socket or timer needs attention, a message is
             // posted (the post wakes the wait) or the longest wait passes.
@@ -97,9 +123,14 @@ void webThread_main(WebSession& s) {
     // every begin fails.  (No palette: this thread behaves as on a screen
     // of more than 8 bits, and the library opens no windows or dialogs.)
     netlib::webKit_start(s.web.kit);
+    // Only from inside the step: nothing there walks the registered requests.
+    s.web.kit.betweenWork = [&s] {
+        if (s.stepping) answerWaitingBegins(s);
+    };
     s.running = true;
     s.started.release();
     webThread_loop(s);
+    s.web.kit.betweenWork = nullptr;
     s.running = false;
 }
 
@@ -125,11 +156,23 @@ bool webThread_post(WebSession& session, WebMessage message) {
     return true;
 }
 
+bool webThread_await(WebAnswer& answer, std::chrono::milliseconds wait) {
+    // The thread answers within microseconds when it is awake: look for the
+    // answer for a moment (giving the processor away meanwhile) before
+    // sleeping on it.
+    const auto until = std::chrono::steady_clock::now() + kAnswerSpin;
+    do {
+        if (answer.done.try_acquire()) return true;
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < until);
+    return answer.done.try_acquire_for(wait);
+}
+
 std::shared_ptr<WebAnswer> webThread_ask(WebSession& session, WebMessage message, std::chrono::milliseconds wait) {
     auto answer = std::make_shared<WebAnswer>();
     message.answer = answer;
     if (!webThread_post(session, std::move(message))) return nullptr;
-    if (!answer->done.try_acquire_for(wait)) return nullptr;
+    if (!webThread_await(*answer, wait)) return nullptr;
     return answer;
 }
 

@@ -1,7 +1,8 @@
 // The web thread: the one thread that drives the protocol library.  The
 // exported calls post it messages (begin 0x601, stop 0x602, shut down
 // 0x603, get option 0x605, set option 0x606); the ones that need an answer
-// wait for it with a time-out.  Every message carries its own copy of the
+// wait for it with a time-out.  A begin is answered as soon as the thread
+// is free, also between the pieces of a step over the running transfers.  Every message carries its own copy of the
 // caller's arguments and its own answer, so a caller that gave up waiting
 // leaves nothing behind that the thread could still write to.
 #pragma once
@@ -33,6 +34,8 @@ enum WebMessageId : uint32_t {
 inline constexpr std::chrono::milliseconds kStartWait{30000};
 inline constexpr std::chrono::milliseconds kShutDownWait{30000};
 inline constexpr std::chrono::milliseconds kRequestWait{10000};
+// How long a caller looks for its answer before it sleeps on it.
+inline constexpr std::chrono::microseconds kAnswerSpin{200};
 
 struct WebAnswer {
     std::binary_semaphore done{0};
@@ -46,6 +49,11 @@ struct WebMessage {
     WebJob* job = nullptr;
     std::shared_ptr<WebAnswer> answer;  // null when nobody waits
     BeginArgs begin;
+    // A begin answered ahead of its turn (while the thread was busy with
+    // transfers): its checked request, which its turn opens.
+    bool prepared = false;
+    int32_t preparedResult = WEB_FAILED;
+    PreparedRequest request;
     int32_t protocol = 0;
     std::string key;
     std::optional<std::string> value;
@@ -60,6 +68,7 @@ struct WebSession {
     std::deque<WebMessage> queue;
     bool accepting = true;               // cleared by the thread as it ends
     std::atomic<bool> running{false};    // set once the library was started
+    bool stepping = false;               // inside the library's step (the thread's own)
     WebRequests web;
 };
 
@@ -68,6 +77,8 @@ bool webThread_start(WebSession& session);
 // Posts a message: false (and nothing posted) when the thread takes no
 // more messages.
 bool webThread_post(WebSession& session, WebMessage message);
+// Waits up to wait for an answer: false when it did not come in time.
+bool webThread_await(WebAnswer& answer, std::chrono::milliseconds wait);
 // Posts and waits up to wait for the answer: the answer, or null when it
 // was not posted or did not come in time.
 std::shared_ptr<WebAnswer> webThread_ask(WebSession& session, WebMessage message, std::chrono::milliseconds wait);

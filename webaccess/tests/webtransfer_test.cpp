@@ -19,6 +19,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using namespace webtest;
 
@@ -238,6 +239,53 @@ TEST_F(WebTransferTest, StopEndsATransferAndLeavesNoFile) {
     o = fetch({url("/slow"), local.file("none"), "GET", "", 0, 100});
     EXPECT_EQ(o.state, 7);
     EXPECT_FALSE(fileExists(local.file("none")));
+}
+
+TEST_F(WebTransferTest, BeginsFromManyThreadsWhileTransfersRunAreAnsweredAndKeepTheirOrder) {
+    // Begins posted while the web thread is busy with other transfers are
+    // answered before their turn; a stop posted right after its begin still
+    // ends that transfer, and a begin that cannot start still says so.
+    constexpr int kThreads = 4, kEach = 12;
+    struct Started {
+        WebJob* job;
+        std::string file;
+        bool stopped;
+    };
+    std::vector<std::vector<Started>> started(kThreads);
+    std::vector<int> refusedOk(kThreads, 0);
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < kThreads; ++t) {
+        hosts.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const std::string file = local.file("m" + std::to_string(t) + "_" + std::to_string(i));
+                WebJob* job = webDlm_urlRequestBegin("GET", url("/files/a.bin").c_str(), file.c_str(), nullptr, 0, 0);
+                const bool stop = i % 4 == 3;
+                if (job && stop) webDlm_stopBrowser(job);
+                started[t].push_back({job, file, stop});
+                if (!webDlm_urlRequestBegin("GET", "nope://x", local.file("never").c_str(), nullptr, 0, 0)) ++refusedOk[t];
+            }
+        });
+    }
+    for (std::thread& h : hosts) h.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(refusedOk[t], kEach) << "host " << t;
+        for (const Started& s : started[t]) {
+            SCOPED_TRACE(s.file);
+            ASSERT_NE(s.job, nullptr);
+            int32_t state = 0;
+            for (int k = 0; k < 30000 && (webDlm_getUrlProgress(s.job, nullptr, nullptr, &state), state < 7); ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            webDlm_getUrlFinish(s.job);
+            if (s.stopped && state == 7) {
+                EXPECT_FALSE(fileExists(s.file));
+            } else {
+                // A stop that came after the end leaves the finished file.
+                EXPECT_EQ(state, 8);
+                EXPECT_TRUE(fileExists(s.file) && readFile(s.file) == servers->body);
+            }
+        }
+    }
+    EXPECT_FALSE(fileExists(local.file("never")));
 }
 
 TEST_F(WebTransferTest, FtpGopherAndFileUrls) {

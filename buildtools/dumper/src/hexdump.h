@@ -5,4 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-void dumpHex(FILE* out, const uint8_t* data, size_t size);
+// best: byte shuffles where the processor has them; portable: tables only
+// (the same text, for checking one against the other).
+enum class HexDumpPath { best, portable };
+
+void dumpHex(FILE* out, const uint8_t* data, size_t size, HexDumpPath path = HexDumpPath::best);

@@ -52,9 +52,12 @@ TEST(FennicHexDump, MatchesXxdForEveryLineShape) {
     for (auto& c : bytes) c = char(rng());
     const std::string path = fixturePath("hex_" + std::to_string(size) + ".bin");
     writeFile(path, bytes);
-    const std::string ours =
-        captured([&](std::FILE* f) { dumpHex(f, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()); });
-    EXPECT_EQ(ours, xxdReshaped(path)) << "size " << size;
+    const std::string expected = xxdReshaped(path);
+    for (HexDumpPath way : {HexDumpPath::best, HexDumpPath::portable}) {
+      const std::string ours = captured(
+          [&](std::FILE* f) { dumpHex(f, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), way); });
+      EXPECT_EQ(ours, expected) << "size " << size << (way == HexDumpPath::best ? "" : ", portable");
+    }
   }
   EXPECT_EQ(captured([](std::FILE* f) { dumpHex(f, nullptr, 0); }), "");
 }
@@ -64,6 +67,9 @@ TEST(FennicHexDump, OffsetsWiderThanSixDigitsKeepGrowing) {
   const std::string text = captured([&](std::FILE* f) { dumpHex(f, bytes.data(), bytes.size()); });
   EXPECT_NE(text.find("\nfffff0  41 41"), std::string::npos);
   EXPECT_NE(text.find("\n1000000  41 41"), std::string::npos);
+  // Every digit of the offset carries at once here.
+  EXPECT_NE(text.find("\nfffff0  41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 | AAAAAAAAAAAAAAAA\n1000000  41"),
+            std::string::npos);
 }
 
 std::vector<uint8_t> words(const std::vector<int32_t>& w) {
