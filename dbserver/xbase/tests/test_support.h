@@ -14,7 +14,7 @@
 namespace xbase_test {
 
 inline std::string sharedFile(const std::string& name) {
-  return std::string(CADKIT_SHARED_TESTDATA) + "/xbase/" + name;
+  return std::string(CADKIT_SOURCE_DIR) + "/dbserver/xbase/tests/data/" + name;
 }
 
 inline std::string scriptPath(const std::string& name) {
