@@ -441,9 +441,9 @@ int PagedTag::insertAt(Path& path, const Slot& s) {
   return kOk;
 }
 
-// Removes the entry at the path's leaf position; a page left without
-// entries (or children) leaves its parent and goes back to the file's free
-// pages, the root staying as an empty leaf.
+// Removes the entry at the path's leaf position; a leaf left without
+// entries leaves its parent (which keeps at least two children) and goes
+// back to the file's free pages; the root may become an empty leaf.
 int PagedTag::removeAt(Path& path) {
   int rc = pages_.beginChange();
   if (rc != kOk) return rc;
@@ -461,11 +461,14 @@ int PagedTag::removeAt(Path& path) {
     } else {
       slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    if (!slots.empty()) return store(path[level].page, slots, isLeaf);
-    if (level == 0) {
-      // The root lost everything: an empty leaf.
-      return store(path[level].page, slots, true);
-    }
+    if (!slots.empty() || level == 0) return store(path[level].page, slots, isLeaf);  // the root may be empty
+    // An emptied leaf leaves its parent unless the parent would keep a
+    // single child (an inner page of no keys, which readers of the format
+    // do not follow): then it stays as an empty leaf.
+    uint8_t* parent = nullptr;
+    rc = pages_.page(path[level - 1].page, parent);
+    if (rc != kOk) return rc;
+    if (count(parent) < 2) return store(path[level].page, slots, isLeaf);
     pages_.freePage(path[level].page);
   }
   return kOk;

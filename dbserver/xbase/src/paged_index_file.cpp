@@ -96,7 +96,7 @@ int PagedIndexFile::page(uint32_t number, uint8_t*& out) {
   if (fresh_.size() <= number) fresh_.resize(size_t(number) + 1, 0);
   // Shared use: the file's bytes, read once per lock while the lock holds
   // (no other open writes then), every time without it.
-  if (shared_ && !marked_ && !(locks_ > 0 && fresh_[number] == session_)) {
+  if (shared_ && !(locks_ > 0 && fresh_[number] == session_)) {
     if (readInto(static_cast<int64_t>(at), bytes) != kOk) return damaged();
     fresh_[number] = session_;
   }
