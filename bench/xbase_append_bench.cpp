@@ -5,9 +5,11 @@
 // of 1,000,000 rows (both without syncing: PRAGMA synchronous=OFF). The same
 // appends to tables of 100,000 records show how the cost per append grows
 // with the index. XBASE_BENCH_ROWS makes the large tables smaller.
+// The tables are kept in the temporary folder between runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,7 +21,11 @@
 
 namespace {
 
-constexpr int kAppends = 10000;
+// XBASE_BENCH_APPENDS: fewer appends for a quick look.
+const int kAppends = [] {
+  const char* e = std::getenv("XBASE_BENCH_APPENDS");
+  return e && std::atoi(e) > 0 ? std::atoi(e) : 10000;
+}();
 constexpr int kSmallRows = 100000;
 
 struct Ndx {
@@ -38,21 +44,27 @@ struct Cdx {
   static constexpr const char* kExt = ".cdx";
 };
 
-// Each run appends to a fresh copy of the table (and its index) made once.
+// Each run appends to a fresh copy of the table and its index, made once
+// (records first, then the index built over them).
 template <typename Kind>
 std::string freshCopy(int rows) {
-  const std::string name = "base" + std::to_string(rows);
   const std::string dir = xbench::benchDir<Kind>();
-  const std::string base = dir + "/" + name + ".dbf";
-  if (!std::filesystem::exists(base)) xbench::makeTable<Kind>(name, rows, xbench::kByName);
-  const std::string copy = dir + "/run.dbf";
-  std::filesystem::copy_file(base, copy, std::filesystem::copy_options::overwrite_existing);
-  // The production kinds carry the index under the table's name; .ndx
-  // under the tag's.
-  std::string from = Kind::kExt == std::string(".ndx") ? dir + "/byname.ndx" : dir + "/" + name + Kind::kExt;
-  std::string to = Kind::kExt == std::string(".ndx") ? dir + "/runidx.ndx" : dir + "/run" + Kind::kExt;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
-  return copy;
+  const std::string name = dir + "/base" + std::to_string(rows);
+  if (!std::filesystem::exists(name + Kind::kExt)) {
+    std::string table = xbench::makeTable<Kind>("base" + std::to_string(rows), rows, {});
+    typename Kind::Driver driver;
+    xbase::Kit kit;
+    kit.setExclusive(true);
+    kit.setIndexDriver(&driver);
+    std::unique_ptr<xbase::Table> t;
+    xbase::Table::open(kit, table, t);
+    t->createIndex(name + Kind::kExt, xbench::kByName);
+    t->close();
+  }
+  const auto over = std::filesystem::copy_options::overwrite_existing;
+  std::filesystem::copy_file(name + ".dbf", dir + "/run.dbf", over);
+  std::filesystem::copy_file(name + Kind::kExt, dir + "/run" + Kind::kExt, over);
+  return dir + "/run";
 }
 
 template <typename Kind>
@@ -63,10 +75,10 @@ void appendRows(benchmark::State& state, int rows) {
     std::string path = freshCopy<Kind>(rows);
     xbase::Kit kit;  // shared use: every append locks and unlocks
     kit.setIndexDriver(&driver);
+    kit.setAutoOpenIndexes(false);
     std::unique_ptr<xbase::Table> t;
-    bool ok = xbase::Table::open(kit, path, t) == xbase::kOk;
-    if (ok && Kind::kExt == std::string(".ndx"))
-      ok = t->openIndex(xbench::benchDir<Kind>() + "/runidx.ndx") == xbase::kOk;
+    bool ok = xbase::Table::open(kit, path + ".dbf", t) == xbase::kOk &&
+              t->openIndex(path + Kind::kExt) == xbase::kOk;
     if (!ok || t->indexCount() != 1) {
       state.SkipWithError("open failed");
       return;
