@@ -191,7 +191,8 @@ class MdxIndexFile : public PagedIndexFile {
   int load(bool first) override {
     MdxFileInfo info;
     std::vector<MdxTagImage> read;
-    int rc = mdxReadImage(image().data(), image().size(), info, read);
+    std::vector<bool> used;
+    int rc = mdxReadImage(image().data(), image().size(), info, read, &used);
     if (rc != kOk) return table_.kit().fail(kErrIndex, "index file damaged: " + path_);
     if (first) {
       info_ = info;
@@ -218,7 +219,31 @@ class MdxIndexFile : public PagedIndexFile {
     }
     pages_ = getLe32(image().data() + 32);
     freeHead_ = getLe32(image().data() + kMdxFreeHead);
+    if (!soundFreeChain(used)) {
+      foreignHead_ = freeHead_;
+      freeHead_ = 0;
+    }
     return kOk;
+  }
+
+  // The free-block chain is taken only when every block on it lies in the
+  // file, is held by no header or tree, is reached once and is empty as
+  // this kit leaves freed blocks; another program's list is left alone
+  // (its blocks stay unused).
+  bool soundFreeChain(std::vector<bool>& used) const {
+    const size_t per = info_.blockPages;
+    size_t steps = 0;
+    for (uint32_t at = getLe32(image().data() + kMdxFreeHead); at != 0; ++steps) {
+      if (steps > used.size() || at < kMdxFirstPage || size_t(at) + per > used.size()) return false;
+      for (size_t i = 0; i < per; ++i) {
+        if (used[at + i]) return false;
+        used[at + i] = true;
+      }
+      const uint8_t* p = image().data() + size_t(at) * kMdxPage;
+      if (getLe32(p) != 0) return false;
+      at = getLe32(p + 4);
+    }
+    return true;
   }
 
   bool sameTags(const std::vector<MdxTagImage>& read) const {
@@ -248,7 +273,9 @@ class MdxIndexFile : public PagedIndexFile {
     if (getLe16(f + 28) != headers_.size() || getLe16(f + 20) != info_.blockPages)
       return table_.kit().fail(kErrIndex, "index file replaced by another: " + path_);
     pages_ = getLe32(f + 32);
+    // Until a change of ours replaces it, another program's list stays unused.
     freeHead_ = getLe32(f + kMdxFreeHead);
+    if (freeHead_ == foreignHead_) freeHead_ = 0;
     for (MdxTagHeader& h : headers_) {
       int64_t at = int64_t(h.headerPage) * int64_t(kMdxPage);
       if (readInto(at, kMdxTagWords) != kOk) return kErrIndex;
@@ -300,6 +327,7 @@ class MdxIndexFile : public PagedIndexFile {
 
   uint32_t pages_ = 0;
   uint32_t freeHead_ = 0;
+  uint32_t foreignHead_ = 0;  // word 36 as found, when it was no chain of ours
   MdxFileInfo info_;
   std::vector<MdxTagHeader> headers_;  // reserved up front: the tags keep references
   std::vector<std::unique_ptr<MdxTag>> tags_;

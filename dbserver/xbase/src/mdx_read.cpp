@@ -65,7 +65,8 @@ struct MdxWalk {
 
 }  // namespace
 
-int mdxReadImage(const uint8_t* data, size_t size, MdxFileInfo& info, std::vector<MdxTagImage>& out) {
+int mdxReadImage(const uint8_t* data, size_t size, MdxFileInfo& info, std::vector<MdxTagImage>& out,
+                 std::vector<bool>* used) {
   out.clear();
   std::vector<MdxTagHeader> headers;
   int rc = mdxParseHeaders(data, size, info, headers);
@@ -94,6 +95,7 @@ int mdxReadImage(const uint8_t* data, size_t size, MdxFileInfo& info, std::vecto
     tag.header = std::move(h);
     out.push_back(std::move(tag));
   }
+  if (used) *used = std::move(seen);
   return kOk;
 }
 

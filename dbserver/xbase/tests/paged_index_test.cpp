@@ -253,3 +253,45 @@ TEST(XbaseMdxFreeBlocks, BlocksADeleteEmptiesAreTakenBeforeTheFileGrows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XbaseMdxFreeBlocks, AChainPointingIntoATreeIsLeftAlone) {
+  TempDir dir;
+  std::string path = dir.file("live.dbf"), mdx = dir.file("live.mdx");
+  MdxIndexDriver driver;
+  Kit kit;
+  kit.setIndexDriver(&driver);
+  std::unique_ptr<Table> t;
+  ASSERT_EQ(Table::create(kit, path, kFields, {{"LIVE", "NAME", ".NOT. DELETED()", false, false}}, t), kOk);
+  for (int i = 0; i < 600; ++i) {
+    ASSERT_EQ(t->appendStart(), kOk);
+    t->field("NAME")->assign("n" + std::to_string(i));
+    ASSERT_EQ(t->append(), kOk);
+  }
+  ASSERT_EQ(t->close(), kOk);
+  // Another program's list in word 36, naming the tag's root block.
+  std::vector<uint8_t> bytes = readBytes(mdx);
+  uint32_t tagHeader = getLe32(bytes.data() + 544);
+  putLe32(bytes.data() + 36, getLe32(bytes.data() + size_t(tagHeader) * 512));
+  writeBytes(mdx, bytes);
+  ASSERT_EQ(Table::open(kit, path, t), kOk) << kit.errorText();
+  // Deletes free leaves; appends split others: none may take the root.
+  for (int32_t n = 1; n <= 300; ++n) {
+    ASSERT_EQ(t->go(n), kOk);
+    t->deleteRecord();
+    ASSERT_EQ(t->write(), kOk);
+  }
+  for (int i = 0; i < 600; ++i) {
+    ASSERT_EQ(t->appendStart(), kOk);
+    t->field("NAME")->assign("m" + std::to_string(i));
+    ASSERT_EQ(t->append(), kOk);
+  }
+  EXPECT_EQ(walkTag(*t, "LIVE").size(), 900u);
+  ASSERT_EQ(t->close(), kOk);
+  int status = 0;
+  EXPECT_EQ(perlOrder(dir, mdx, "LIVE", "char", status).size(), 900u);
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
