@@ -202,20 +202,31 @@ TEST_P(XbasePagedIndex, AHalfWrittenIndexIsRefusedAndBuiltAgain) {
 INSTANTIATE_TEST_SUITE_P(Kinds, XbasePagedIndex, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? std::string("Ndx") : std::string("Mdx"); });
 
-TEST(XbaseMdxFreeBlocks, BlocksADeleteEmptiesAreTakenBeforeTheFileGrows) {
+// A table whose tag leaves out records marked deleted: deleting takes
+// entries out, so that leaves empty.
+class XbaseMdxFreeBlocks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit.setIndexDriver(&driver);
+    ASSERT_EQ(Table::create(kit, path, kFields, {{"LIVE", "NAME", ".NOT. DELETED()", false, false}}, t), kOk);
+  }
+  void append(const std::string& prefix, int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(t->appendStart(), kOk);
+      t->field("NAME")->assign(prefix + std::to_string(i));
+      ASSERT_EQ(t->append(), kOk) << kit.errorText();
+    }
+  }
   TempDir dir;
   std::string path = dir.file("live.dbf"), mdx = dir.file("live.mdx");
   MdxIndexDriver driver;
   Kit kit;
-  kit.setIndexDriver(&driver);
   std::unique_ptr<Table> t;
-  ASSERT_EQ(Table::create(kit, path, kFields, {{"LIVE", "NAME", ".NOT. DELETED()", false, false}}, t), kOk);
+};
+
+TEST_F(XbaseMdxFreeBlocks, BlocksADeleteEmptiesAreTakenBeforeTheFileGrows) {
   constexpr int kRecords = 2000;
-  for (int i = 0; i < kRecords; ++i) {
-    ASSERT_EQ(t->appendStart(), kOk);
-    t->field("NAME")->assign("n" + std::to_string(i));
-    ASSERT_EQ(t->append(), kOk);
-  }
+  append("n", kRecords);
   auto each = [&](bool remove) {
     for (int32_t n = 1; n <= kRecords; ++n) {
       ASSERT_EQ(t->go(n), kOk);
@@ -252,23 +263,8 @@ TEST(XbaseMdxFreeBlocks, BlocksADeleteEmptiesAreTakenBeforeTheFileGrows) {
   EXPECT_EQ(recnos(walkTag(*t, "LIVE")), recnos(theirs));
 }
 
-}  // namespace
-
-namespace {
-
-TEST(XbaseMdxFreeBlocks, AChainPointingIntoATreeIsLeftAlone) {
-  TempDir dir;
-  std::string path = dir.file("live.dbf"), mdx = dir.file("live.mdx");
-  MdxIndexDriver driver;
-  Kit kit;
-  kit.setIndexDriver(&driver);
-  std::unique_ptr<Table> t;
-  ASSERT_EQ(Table::create(kit, path, kFields, {{"LIVE", "NAME", ".NOT. DELETED()", false, false}}, t), kOk);
-  for (int i = 0; i < 600; ++i) {
-    ASSERT_EQ(t->appendStart(), kOk);
-    t->field("NAME")->assign("n" + std::to_string(i));
-    ASSERT_EQ(t->append(), kOk);
-  }
+TEST_F(XbaseMdxFreeBlocks, AChainPointingIntoATreeIsLeftAlone) {
+  append("n", 600);
   ASSERT_EQ(t->close(), kOk);
   // Another program's list in word 36, naming the tag's root block.
   std::vector<uint8_t> bytes = readBytes(mdx);
@@ -282,11 +278,7 @@ TEST(XbaseMdxFreeBlocks, AChainPointingIntoATreeIsLeftAlone) {
     t->deleteRecord();
     ASSERT_EQ(t->write(), kOk);
   }
-  for (int i = 0; i < 600; ++i) {
-    ASSERT_EQ(t->appendStart(), kOk);
-    t->field("NAME")->assign("m" + std::to_string(i));
-    ASSERT_EQ(t->append(), kOk);
-  }
+  append("m", 600);
   EXPECT_EQ(walkTag(*t, "LIVE").size(), 900u);
   ASSERT_EQ(t->close(), kOk);
   int status = 0;
