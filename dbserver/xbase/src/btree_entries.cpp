@@ -115,32 +115,37 @@ int EntryTag::recordKey(const RecordView& record, std::string& out) const {
   return valueKey(v, out);
 }
 
+int EntryTag::seekKey(std::string_view text, std::string& key) const {
+  ValueType type = keyType();
+  if (type == ValueType::Text) {
+    key.assign(text.substr(0, static_cast<size_t>(keyLength())));
+    return kOk;
+  }
+  Value v;
+  v.type = type;
+  if (type == ValueType::Date) {
+    int64_t days = 0;
+    if (dateToDays(text, days) != kOk) return kErrParam;
+    v.number = static_cast<double>(days);
+  } else {
+    std::string s(text);
+    const char* begin = s.c_str();
+    char* end = nullptr;
+    errno = 0;
+    v.number = std::strtod(begin, &end);
+    if (end == begin || errno == ERANGE) return kErrParam;
+    while (*end == ' ') ++end;
+    if (*end != '\0') return kErrParam;
+  }
+  return valueKey(v, key);
+}
+
 int EntryTag::seek(std::string_view text) {
   int rc = owner_.ensureCurrent();
   if (rc != kOk) return rc;
   std::string key;
-  ValueType type = keyType();
-  if (type == ValueType::Text) {
-    key.assign(text.substr(0, static_cast<size_t>(keyLength())));
-  } else {
-    Value v;
-    v.type = type;
-    if (type == ValueType::Date) {
-      int64_t days = 0;
-      if (dateToDays(text, days) != kOk) return kErrParam;
-      v.number = static_cast<double>(days);
-    } else {
-      std::string s(text);
-      const char* begin = s.c_str();
-      char* end = nullptr;
-      errno = 0;
-      v.number = std::strtod(begin, &end);
-      if (end == begin || errno == ERANGE) return kErrParam;
-      while (*end == ' ') ++end;
-      if (*end != '\0') return kErrParam;
-    }
-    valueKey(v, key);
-  }
+  rc = seekKey(text, key);
+  if (rc != kOk) return rc;
   auto matches = [&](const TagEntry& e) { return e.key.compare(0, key.size(), key) == 0; };
   size_t lo = lowerBound(TagEntry{key, 0});
   if (!spec_.descending) {

@@ -80,6 +80,11 @@ class EntryTag : public IndexTag {
   virtual std::string storedKey(std::string_view sortable) const = 0;
 
  protected:
+  EntryOwner& owner() const { return owner_; }
+  // 1 when the FOR expression takes the record, 0 when not, or an error.
+  int included(const RecordView& record) const { return expr_.included(record); }
+  // The sortable key a seek text stands for (kErrParam when it cannot be read).
+  int seekKey(std::string_view text, std::string& out) const;
   // The sortable key of a record, or of a Value computed for it.
   int recordKey(const RecordView& record, std::string& out) const;
   int valueKey(const Value& v, std::string& out) const;

@@ -75,6 +75,20 @@ struct CdxNode {
   bool leaf() const { return (attributes & kCdxLeafNode) != 0; }
 };
 int cdxDecodeNode(const uint8_t* node, int keyLength, uint8_t fill, CdxNode& out);
+// A node decoded for seeking along one path: the whole keys in one buffer
+// (keyLength bytes each), their record numbers and, in interior nodes, the
+// children; right is the next node of the same level.
+struct CdxFlatNode {
+  bool leaf = false;
+  uint32_t right = kCdxNone;
+  size_t keyLength = 0;
+  std::string keys;
+  std::vector<uint32_t> recnos;
+  std::vector<uint32_t> children;
+  size_t size() const { return recnos.size(); }
+  std::string_view key(size_t i) const { return std::string_view(keys).substr(i * keyLength, keyLength); }
+};
+int cdxDecodeFlat(const uint8_t* node, int keyLength, uint8_t fill, CdxFlatNode& out);
 // Number of entries from first that fit one leaf (at least one).
 size_t cdxLeafFit(const std::vector<CdxEntry>& entries, size_t first, size_t end, int keyLength, uint8_t fill);
 // Encodes entries [first, end) as a leaf; they must fit (cdxLeafFit).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cdx_format.h"
@@ -68,6 +69,10 @@ class CdxTag : public IndexTag {
     size_t index = 0;
   };
   int ensureLoaded();
+  // Seeks an ascending tag that is not read in along the path from the
+  // root, reading and decoding only the nodes on it (kept for later seeks).
+  int seekByPath(const std::string& k);
+  int seekNode(uint32_t offset, const CdxFlatNode*& out);
   // Before navigating: current with the file and read in.
   int ready();
   int toEnd(bool first);
@@ -84,7 +89,10 @@ class CdxTag : public IndexTag {
   int placeAt(const Place& p);
   int unplace();
   bool currentPlace(Place& p);
-  void touched() { ++generation_; }
+  void touched() {
+    ++generation_;
+    seekNodes_.clear();
+  }
 
   CdxIndexFile& file_;
   std::string name_;
@@ -103,6 +111,7 @@ class CdxTag : public IndexTag {
   std::vector<CdxLeaf> leaves_;
   std::vector<uint32_t> interior_;
   uint64_t generation_ = 0;
+  std::unordered_map<uint32_t, CdxFlatNode> seekNodes_;  // by offset; only while not read in
 
   bool valid_ = false;
   CdxEntry pos_;

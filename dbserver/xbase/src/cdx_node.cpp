@@ -54,7 +54,10 @@ size_t dupOf(const std::string& prev, size_t prevTrail, const std::string& key, 
 
 uint32_t maskOf(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (uint32_t(1) << bits) - 1; }
 
-int decodeLeaf(const uint8_t* node, int keyLength, uint8_t fill, size_t count, CdxNode& out) {
+// Walks the entries of a leaf, handing each whole key (in a buffer reused
+// from entry to entry) and its record number to emit(i, key, recno).
+template <typename Emit>
+int walkLeaf(const uint8_t* node, int keyLength, uint8_t fill, size_t count, Emit emit) {
   uint32_t recMask = getLe32(node + 14);
   int recBits = node[20];
   int dupBits = node[21];
@@ -68,8 +71,7 @@ int decodeLeaf(const uint8_t* node, int keyLength, uint8_t fill, size_t count, C
   size_t keyEnd = kCdxNodeSize;                                    // remainders run down from here
   size_t floor = kLeafHead + count * static_cast<size_t>(bytes);   // and may not reach the entries
   size_t len = static_cast<size_t>(keyLength);
-  std::string prev(len, static_cast<char>(fill));
-  out.entries.resize(count);
+  std::string key(len, static_cast<char>(fill));
   for (size_t i = 0; i < count; ++i) {
     uint64_t v = 0;
     const uint8_t* e = node + kLeafHead + i * static_cast<size_t>(bytes);
@@ -81,28 +83,43 @@ int decodeLeaf(const uint8_t* node, int keyLength, uint8_t fill, size_t count, C
     size_t stored = len - dup - trail;
     if (stored > keyEnd - floor) return kErrIndex;
     keyEnd -= stored;
-    std::string& key = out.entries[i].key;
-    key.assign(prev, 0, dup);
-    key.append(reinterpret_cast<const char*>(node + keyEnd), stored);
-    key.append(trail, static_cast<char>(fill));
+    // The first dup bytes are the previous key's.
+    std::memcpy(key.data() + dup, node + keyEnd, stored);
+    std::memset(key.data() + dup + stored, fill, trail);
+    emit(i, key, recno);
+  }
+  return kOk;
+}
+
+int decodeLeaf(const uint8_t* node, int keyLength, uint8_t fill, size_t count, CdxNode& out) {
+  out.entries.resize(count);
+  return walkLeaf(node, keyLength, fill, count, [&](size_t i, const std::string& key, uint32_t recno) {
+    out.entries[i].key = key;
     out.entries[i].recno = recno;
-    prev = key;
+  });
+}
+
+// Hands each entry of an interior node to emit(i, key, recno, child).
+template <typename Emit>
+int walkInterior(const uint8_t* node, int keyLength, size_t count, Emit emit) {
+  size_t width = static_cast<size_t>(keyLength) + 8;
+  if (count == 0 || count * width > kInteriorSpace) return kErrIndex;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* e = node + kInteriorHead + i * width;
+    emit(i, std::string_view(reinterpret_cast<const char*>(e), static_cast<size_t>(keyLength)),
+         getBe32(e + keyLength), getBe32(e + keyLength + 4));
   }
   return kOk;
 }
 
 int decodeInterior(const uint8_t* node, int keyLength, size_t count, CdxNode& out) {
-  size_t width = static_cast<size_t>(keyLength) + 8;
-  if (count == 0 || count * width > kInteriorSpace) return kErrIndex;
   out.entries.resize(count);
   out.children.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* e = node + kInteriorHead + i * width;
-    out.entries[i].key.assign(reinterpret_cast<const char*>(e), static_cast<size_t>(keyLength));
-    out.entries[i].recno = getBe32(e + keyLength);
-    out.children[i] = getBe32(e + keyLength + 4);
-  }
-  return kOk;
+  return walkInterior(node, keyLength, count, [&](size_t i, std::string_view key, uint32_t recno, uint32_t child) {
+    out.entries[i].key.assign(key);
+    out.entries[i].recno = recno;
+    out.children[i] = child;
+  });
 }
 
 }  // namespace
@@ -117,6 +134,31 @@ int cdxDecodeNode(const uint8_t* node, int keyLength, uint8_t fill, CdxNode& out
   if (out.attributes > (kCdxRootNode | kCdxLeafNode)) return kErrIndex;
   if (out.leaf()) return decodeLeaf(node, keyLength, fill, count, out);
   return decodeInterior(node, keyLength, count, out);
+}
+
+int cdxDecodeFlat(const uint8_t* node, int keyLength, uint8_t fill, CdxFlatNode& out) {
+  uint16_t attributes = getLe16(node);
+  size_t count = getLe16(node + 2);
+  out.leaf = (attributes & kCdxLeafNode) != 0;
+  out.right = getLe32(node + 8);
+  out.keyLength = static_cast<size_t>(keyLength);
+  out.keys.clear();
+  out.recnos.clear();
+  out.children.clear();
+  if (attributes > (kCdxRootNode | kCdxLeafNode)) return kErrIndex;
+  out.keys.reserve(count * out.keyLength);
+  out.recnos.reserve(count);
+  if (out.leaf)
+    return walkLeaf(node, keyLength, fill, count, [&](size_t, const std::string& key, uint32_t recno) {
+      out.keys.append(key);
+      out.recnos.push_back(recno);
+    });
+  out.children.reserve(count);
+  return walkInterior(node, keyLength, count, [&](size_t, std::string_view key, uint32_t recno, uint32_t child) {
+    out.keys.append(key);
+    out.recnos.push_back(recno);
+    out.children.push_back(child);
+  });
 }
 
 size_t cdxLeafFit(const std::vector<CdxEntry>& entries, size_t first, size_t end, int keyLength, uint8_t fill) {

@@ -236,10 +236,13 @@ int CdxTag::skip(int32_t n, int32_t& moved) {
 }
 
 int CdxTag::seek(std::string_view text) {
-  int rc = ready();
-  if (rc != kOk) return rc;
   std::string k;
+  int rc = file_.refresh();
+  if (rc != kOk) return rc;
   if (cdxSeekBytes(keyType(), keyLength_, text, k) != kOk) return kErrParam;
+  if (!descending_ && !loaded_) return seekByPath(k);
+  rc = ensureLoaded();
+  if (rc != kOk) return rc;
   if (empty()) return unplace();
   if (!descending_) {
     Place p = lowerBound(CdxEntry{k, 0});
@@ -253,6 +256,62 @@ int CdxTag::seek(std::string_view text) {
   if (!stepBackward(p)) return unplace();
   placeAt(p);
   return hasPrefix(pos_.key, k) ? kFound : kAfter;
+}
+
+int CdxTag::seekNode(uint32_t offset, const CdxFlatNode*& out) {
+  auto it = seekNodes_.find(offset);
+  if (it == seekNodes_.end()) {
+    int64_t size = 0;
+    int rc = file_.fileSize(size);
+    if (rc != kOk) return rc;
+    uint8_t block[kCdxNodeSize];
+    rc = cdxReadBlock(file_.disk(), size, offset, kCdxNodeSize, block);
+    CdxFlatNode node;
+    if (rc == kOk) rc = cdxDecodeFlat(block, keyLength_, fill(), node);
+    if (rc != kOk) return kErrIndex;
+    it = seekNodes_.emplace(offset, std::move(node)).first;
+  }
+  out = &it->second;
+  return kOk;
+}
+
+int CdxTag::seekByPath(const std::string& k) {
+  // The first entry not below (k, 0): in an interior node the first child
+  // whose greatest key is not below k, in a leaf the first key not below
+  // k, on in the next leaf when the leaf holds none.
+  auto firstNotBelow = [&](const CdxFlatNode& n) {
+    size_t lo = 0, hi = n.size();
+    while (lo < hi) {
+      size_t mid = (lo + hi) / 2;
+      if (n.key(mid) < std::string_view(k)) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  };
+  constexpr int kMaxSteps = 64;  // levels and leaves passed; more is damage
+  uint32_t at = root_;
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const CdxFlatNode* n = nullptr;
+    int rc = seekNode(at, n);
+    if (rc != kOk) return rc;
+    size_t i = firstNotBelow(*n);
+    if (!n->leaf) {
+      if (i >= n->size()) return unplace();
+      at = n->children[i];
+      continue;
+    }
+    if (i >= n->size()) {
+      if (n->right == kCdxNone) return unplace();
+      at = n->right;
+      continue;
+    }
+    pos_.key.assign(n->key(i));
+    pos_.recno = n->recnos[i];
+    valid_ = true;
+    placeGeneration_ = ~uint64_t(0);  // a skip finds it again in the leaves
+    return hasPrefix(pos_.key, k) ? kFound : kAfter;
+  }
+  return kErrIndex;
 }
 
 int CdxTag::seekRecord(const RecordView& record) {

@@ -79,6 +79,15 @@ void splitToFit(CdxLeaf&& leaf, int keyLength, uint8_t fill, std::vector<CdxLeaf
 // answers
 // whether the leaf layout changed.
 bool reshapeLeaves(CdxSpace& space, int keyLength, uint8_t fill, std::vector<CdxLeaf>& leaves) {
+  // Most write-backs change leaves that still fit and lost nothing: then
+  // the layout stays and no leaf moves.
+  bool needed = false;
+  for (const CdxLeaf& leaf : leaves)
+    if (leaf.dirty && (leaf.entries.empty() || leaf.shrunk || !fits(leaf, keyLength, fill))) {
+      needed = true;
+      break;
+    }
+  if (!needed && !leaves.empty()) return false;
   bool changed = false;
   std::vector<CdxLeaf> out;
   out.reserve(leaves.size());
@@ -202,11 +211,18 @@ int cdxLoadTree(const DiskFile& file, int64_t fileSize, uint32_t root, int keyLe
 
 int cdxWriteTree(DiskFile& file, CdxSpace& space, int keyLength, uint8_t fill, std::vector<CdxLeaf>& leaves,
                  std::vector<uint32_t>& interior, bool interiorStale, uint32_t& root) {
-  if (reshapeLeaves(space, keyLength, fill, leaves)) interiorStale = true;
-  for (CdxLeaf& leaf : leaves)
-    if (leaf.offset == 0) leaf.offset = space.take();
+  bool reshaped = reshapeLeaves(space, keyLength, fill, leaves);
+  if (reshaped) interiorStale = true;
   bool single = leaves.size() == 1;
-  for (size_t i = 0; i < leaves.size(); ++i) {
+  // The sibling links and the root mark change only with the layout (or a
+  // leaf not yet given a node).
+  bool relink = reshaped || leaves.empty();
+  for (CdxLeaf& leaf : leaves)
+    if (leaf.offset == 0) {
+      leaf.offset = space.take();
+      relink = true;
+    }
+  for (size_t i = 0; relink && i < leaves.size(); ++i) {
     CdxLeaf& leaf = leaves[i];
     uint32_t left = i == 0 ? kCdxNone : leaves[i - 1].offset;
     uint32_t right = i + 1 == leaves.size() ? kCdxNone : leaves[i + 1].offset;

@@ -84,7 +84,9 @@ int mdxParseHeaders(const uint8_t* data, size_t size, MdxFileInfo& info, std::ve
 
 // Reads every tag of a whole image, entries in tree order; kErrIndex for a
 // damaged file (truncated, child out of range, loop, count not fitting).
-int mdxReadImage(const uint8_t* data, size_t size, MdxFileInfo& info, std::vector<MdxTagImage>& out);
+// used (optional) receives, page by page, whether a header or a tree holds it.
+int mdxReadImage(const uint8_t* data, size_t size, MdxFileInfo& info, std::vector<MdxTagImage>& out,
+                 std::vector<bool>* used = nullptr);
 
 // Writes the image of the tags (entries sorted ascending; a descending tag
 // is written greatest key first). Sets each header's pages and root.

@@ -1,6 +1,7 @@
 // Reading an .mdx image: every tag's B-tree walked from its root block in
 // tree order, every block and count checked against the bytes at hand; a
 // block reached twice (a loop, or two tags sharing one) is damage.
+#include <algorithm>
 #include <vector>
 
 #include "mdx_format.h"
@@ -46,10 +47,17 @@ struct MdxWalk {
       }
       return kOk;
     }
+    // Every key under a child is at most (descending: at least) the child's key.
     for (uint32_t i = 0; i <= count; ++i) {
-      uint32_t child = getLe32(items + size_t(i) * h.itemLength);
+      const uint8_t* e = items + size_t(i) * h.itemLength;
+      uint32_t child = getLe32(e);
+      size_t before = out.size();
       int rc = block(child, depth + 1);
       if (rc != kOk) return rc;
+      if (i < count && out.size() > before) {
+        std::string sep = mdxSortableKey(e + 4, h);
+        if (h.descending ? out.back().key < sep : out.back().key > sep) return kErrIndex;
+      }
     }
     return kOk;
   }
@@ -57,7 +65,8 @@ struct MdxWalk {
 
 }  // namespace
 
-int mdxReadImage(const uint8_t* data, size_t size, MdxFileInfo& info, std::vector<MdxTagImage>& out) {
+int mdxReadImage(const uint8_t* data, size_t size, MdxFileInfo& info, std::vector<MdxTagImage>& out,
+                 std::vector<bool>* used) {
   out.clear();
   std::vector<MdxTagHeader> headers;
   int rc = mdxParseHeaders(data, size, info, headers);
@@ -76,6 +85,9 @@ int mdxReadImage(const uint8_t* data, size_t size, MdxFileInfo& info, std::vecto
     MdxTagImage tag;
     MdxWalk walk{data, pages, blockPages, seen, h, tag.entries};
     rc = walk.block(h.root, 0);
+    // Entries run in tag order through the whole tree.
+    auto before = [&h](const TagEntry& a, const TagEntry& b) { return h.descending ? entryLess(b, a) : entryLess(a, b); };
+    if (rc == kOk && !std::is_sorted(tag.entries.begin(), tag.entries.end(), before)) rc = kErrIndex;
     if (rc != kOk) {
       out.clear();
       return rc;
@@ -83,6 +95,7 @@ int mdxReadImage(const uint8_t* data, size_t size, MdxFileInfo& info, std::vecto
     tag.header = std::move(h);
     out.push_back(std::move(tag));
   }
+  if (used) *used = std::move(seen);
   return kOk;
 }
 

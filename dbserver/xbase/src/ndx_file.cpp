@@ -1,11 +1,13 @@
-// An open .ndx file: its one tag held in memory as the entry list, read
-// from the file when opened and whenever another open has changed it, and
-// written back whole after changes (at unlock, flush and close).
+// An open .ndx file: its one tag kept in the file's pages, each change
+// writing the pages it touches and, at its end, the header's root and page
+// count. Pages a delete empties stay unused (the format keeps no list of
+// free pages).
 #include <algorithm>
 #include <cctype>
 
 #include "ndx_format.h"
-#include "whole_file_index.h"
+#include "paged_index_file.h"
+#include "xbase/bytes.h"
 #include "xbase/disk_file.h"
 #include "xbase/index_ndx.h"
 #include "xbase/kit.h"
@@ -16,18 +18,35 @@ namespace xbase {
 
 namespace {
 
-class NdxTag : public EntryTag {
+// The change mark in the header's unused bytes 20-21.
+constexpr uint16_t kNdxChangeMark = 0xC4A7;
+
+class NdxTag : public PagedTag {
  public:
-  NdxTag(EntryOwner& owner, TagSpec spec, const NdxHeader& header) : EntryTag(owner, std::move(spec)), h_(header) {}
+  NdxTag(EntryOwner& owner, PageSource& pages, TagSpec spec, NdxHeader& header)
+      : PagedTag(owner, pages, std::move(spec)), h_(header) {}
   int keyLength() const override { return h_.keyLength; }
   std::string storedKey(std::string_view sortable) const override {
     std::string out(h_.keyLength, '\0');
     ndxStoredKey(sortable, h_, reinterpret_cast<uint8_t*>(out.data()));
     return out;
   }
+  std::string sortableKey(const uint8_t* stored) const override { return ndxSortableKey(stored, h_); }
+  void attachHeader() {
+    PageLayout l;
+    l.pageBytes = kNdxPage;
+    l.countBytes = 2;
+    l.head = 4;
+    l.entrySize = h_.entrySize;
+    l.recnoAt = 4;
+    l.keyAt = 8;
+    l.keyLength = h_.keyLength;
+    l.maxKeys = h_.keysPerPage;
+    attach(&h_.root, l);
+  }
 
  private:
-  const NdxHeader& h_;
+  NdxHeader& h_;
 };
 
 // The tag of an .ndx file is named for the file: base name, upper case.
@@ -40,9 +59,9 @@ std::string tagNameOf(const std::string& path) {
   return base;
 }
 
-class NdxIndexFile : public WholeFileIndex {
+class NdxIndexFile : public PagedIndexFile {
  public:
-  NdxIndexFile(Table& table, std::string path) : WholeFileIndex(table, std::move(path)) {}
+  NdxIndexFile(Table& table, std::string path) : PagedIndexFile(table, std::move(path)) {}
   ~NdxIndexFile() override {
     flush();
     unlock();
@@ -70,7 +89,7 @@ class NdxIndexFile : public WholeFileIndex {
       return table_.kit().fail(kErrParam, "a dBase III index has no FOR filter and no descending order: " + path_);
     TagSpec s = spec;
     s.name = tagNameOf(path_);
-    tag_ = std::make_unique<NdxTag>(*this, s, header_);
+    tag_ = std::make_unique<NdxTag>(*this, *this, s, header_);
     int rc = tag_->parse(table_);
     if (rc != kOk) return rc;
     bool numeric = tag_->keyType() != ValueType::Text;
@@ -83,23 +102,30 @@ class NdxIndexFile : public WholeFileIndex {
     if (file_.create(path_) != kOk) return table_.kit().fail(kErrCreate, "cannot create index " + path_);
     rc = tag_->build(table_);
     if (rc != kOk) return rc;
-    return write();
+    return writeWhole();
   }
 
   int tagCount() const override { return 1; }
   IndexTag* tag(int i) override { return i == 0 ? tag_.get() : nullptr; }
 
-  int recordAppended(const RecordView& record) override { return upkeep([&] { return tag_->add(record); }); }
+  int recordAppended(const RecordView& record) override {
+    return upkeep([&] { return tag_->insertRecord(record); });
+  }
   int recordChanged(const RecordView& before, const RecordView& after) override {
-    return upkeep([&] { return tag_->change(before, after); });
+    return upkeep([&] { return tag_->changeRecord(before, after); });
   }
   int tableZapped() override {
     return upkeep([&] {
       tag_->clear();
-      return kOk;
+      return writeWhole();
     });
   }
-  int rebuild() override { return upkeep([&] { return tag_->build(table_); }); }
+  int rebuild() override {
+    return upkeep([&] {
+      int rc = tag_->build(table_);
+      return rc == kOk ? writeWhole() : rc;
+    });
+  }
 
  private:
   template <typename Change>
@@ -110,28 +136,61 @@ class NdxIndexFile : public WholeFileIndex {
   }
 
   int load(bool first) override {
-    std::vector<uint8_t> image;
-    int rc = readWhole(image);
-    if (rc != kOk) return rc;
     NdxHeader h;
     std::vector<TagEntry> entries;
-    rc = ndxReadImage(image.data(), image.size(), h, entries);
+    int rc = ndxReadImage(image().data(), image().size(), h, entries);
     if (rc != kOk) return table_.kit().fail(kErrIndex, "index file damaged: " + path_);
     if (first) {
       header_ = h;
       TagSpec spec{tagNameOf(path_), h.expression, "", h.unique, false};
-      tag_ = std::make_unique<NdxTag>(*this, spec, header_);
+      tag_ = std::make_unique<NdxTag>(*this, *this, spec, header_);
       tag_->setStoredType(h.keyType == 0 ? ValueType::Text : ValueType::Number);
     } else if (h.keyLength != header_.keyLength || h.keyType != header_.keyType) {
       return table_.kit().fail(kErrIndex, "index file replaced by another: " + path_);
     }
-    tag_->entries() = std::move(entries);
-    tag_->sortEntries();
+    header_.root = h.root;
+    header_.pages = h.pages;
+    tag_->attachHeader();
+    tag_->forget();
+    // The entries were read only to check the tree; the pages hold them.
+    tag_->entries().clear();
+    tag_->entries().shrink_to_fit();
     return kOk;
   }
 
   void buildImage(std::vector<uint8_t>& image) override { ndxBuildImage(header_, tag_->entries(), image); }
 
+  int readHeader() override {
+    if (readInto(0, kHeaderWords) != kOk) return kErrIndex;
+    const uint8_t* p = image().data();
+    if (getLe16(p + 12) != header_.keyLength || getLe16(p + 16) != header_.keyType ||
+        getLe16(p + 18) != header_.entrySize || getLe16(p + 14) != header_.keysPerPage)
+      return table_.kit().fail(kErrIndex, "index file replaced by another: " + path_);
+    header_.root = getLe32(p);
+    header_.pages = getLe32(p + 4);
+    return kOk;
+  }
+  int writeHeader(bool marked) override {
+    uint8_t* p = image().data();
+    putLe32(p, header_.root);
+    putLe32(p + 4, header_.pages);
+    putLe16(p + 20, marked ? kNdxChangeMark : 0);
+    return file_.writeAt(0, p, kHeaderWords) == kOk ? kOk : kErrWrite;
+  }
+  bool changeMarked() const override {
+    return getLe16(image().data() + 20) == kNdxChangeMark;
+  }
+  uint32_t firstPage() const override { return 1; }
+  uint32_t pageLimit() const override { return header_.pages; }
+  uint32_t pagesPerNode() const override { return 1; }
+  int takePage(uint32_t& number) override {
+    if (header_.pages == UINT32_MAX) return table_.kit().fail(kErrWrite, "index file full: " + path_);
+    number = header_.pages++;
+    return kOk;
+  }
+  void givePage(uint32_t) override {}
+
+  static constexpr size_t kHeaderWords = 24;  // root, pages, layout, unique flag
   NdxHeader header_;
   std::unique_ptr<NdxTag> tag_;
 };

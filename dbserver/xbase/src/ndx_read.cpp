@@ -1,5 +1,6 @@
 // Reading an .ndx image: the B-tree walked from the root page in key order,
 // every page and count checked against the bytes at hand, loops refused.
+#include <algorithm>
 #include <vector>
 
 #include "ndx_format.h"
@@ -38,11 +39,15 @@ struct NdxWalk {
       return kOk;
     }
     // An inner page: count keys and count + 1 children.
+    // Every key under a child is at most the child's key.
     for (uint32_t i = 0; i <= count; ++i) {
-      uint32_t child = getLe32(first + size_t(i) * h.entrySize);
+      const uint8_t* e = first + size_t(i) * h.entrySize;
+      uint32_t child = getLe32(e);
       if (child == 0) return kErrIndex;
+      size_t before = out.size();
       int rc = page(child, depth + 1);
       if (rc != kOk) return rc;
+      if (i < count && out.size() > before && out.back().key > ndxSortableKey(e + 8, h)) return kErrIndex;
     }
     return kOk;
   }
@@ -59,6 +64,8 @@ int ndxReadImage(const uint8_t* data, size_t size, NdxHeader& header, std::vecto
   if (header.pages > pagesInFile) return kErrIndex;  // truncated
   NdxWalk walk{data, pagesInFile, header, std::vector<bool>(pagesInFile, false), out};
   rc = walk.page(header.root, 0);
+  // Entries ascend through the whole tree (equal keys by record number).
+  if (rc == kOk && !std::is_sorted(out.begin(), out.end(), entryLess)) rc = kErrIndex;
   if (rc != kOk) out.clear();
   return rc;
 }

@@ -41,6 +41,8 @@ class XbaseMdxBadInput : public ::testing::Test {
       t->field("QTY")->assign(std::to_string(i % 17));
       ASSERT_EQ(t->append(), kOk);
     }
+    // Written whole, packed: the layout the damages below expect.
+    ASSERT_EQ(t->indexFile(0)->rebuild(), kOk);
     ASSERT_EQ(t->close(), kOk);
     good = readBytes(mdx);
   }

@@ -101,6 +101,55 @@ TEST(XbaseNdxOraclesOnSamples, PerlReaderListsOurOrderOfTheSamples) {
   }
 }
 
+// The real samples after a long random run of appends and key changes in
+// shared use: the tag walks in the order of the table's values, and the
+// Perl reader lists the same order.
+TEST(XbaseNdxOraclesOnSamples, PerlReaderFollowsTheSamplesAfterRandomChanges) {
+  for (const char* base : {"ndx-char", "ndx-date", "ndx-num"}) {
+    NdxSampleTable s(base);
+    ASSERT_EQ(s.opened, kOk);
+    ASSERT_EQ(s.openIndex(), kOk);
+    Field* f = s.t->field(std::string(base) == "ndx-char" ? "V1" : "FIELD1");
+    ASSERT_NE(f, nullptr);
+    std::mt19937 rng(5);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto value = [&]() -> std::string {
+      if (f->type() == 'C') return std::string(1, static_cast<char>('a' + pick(26))) + std::to_string(pick(300));
+      if (f->type() == 'D') return std::to_string(1950 + pick(80)) + "0" + std::to_string(1 + pick(9)) + "1" + std::to_string(pick(9));
+      return std::to_string(pick(20000) - 10000);
+    };
+    for (int i = 0; i < 1500; ++i) {
+      if (pick(2) == 0) {
+        ASSERT_EQ(s.t->appendStart(), kOk);
+        f->assign(value());
+        ASSERT_EQ(s.t->append(), kOk) << s.kit.errorText();
+      } else {
+        ASSERT_EQ(s.t->go(1 + pick(s.t->recordCount())), kOk);
+        f->assign(value());
+        ASSERT_EQ(s.t->write(), kOk) << s.kit.errorText();
+      }
+    }
+    // The order the values call for, ties by record number.
+    std::vector<std::pair<std::pair<double, std::string>, int32_t>> rows;
+    s.t->select(nullptr);
+    for (int32_t n = 1; n <= s.t->recordCount(); ++n) {
+      ASSERT_EQ(s.t->go(n), kOk);
+      std::string v = f->text();
+      rows.push_back({{f->type() == 'N' ? std::strtod(v.c_str(), nullptr) : 0.0, f->type() == 'N' ? "" : v}, n});
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<int32_t> model;
+    for (auto& r : rows) model.push_back(r.second);
+    s.t->select(s.t->tagFirst());
+    std::vector<int32_t> ours;
+    for (int rc = s.t->top(); rc == kOk; rc = s.t->skip()) ours.push_back(s.t->recno());
+    EXPECT_EQ(ours, model) << base;
+    int status = 0;
+    EXPECT_EQ(perlOrder(s.ndx, status), ours) << base;
+    EXPECT_EQ(status, 0) << base;
+  }
+}
+
 // The value checkndx prints after "<label> = ".
 std::string checkndxField(const std::string& out, const std::string& label) {
   size_t at = out.find(label);

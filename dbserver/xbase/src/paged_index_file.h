@@ -1,0 +1,102 @@
+// An index file whose tags live in its pages (.ndx, .mdx): the file read and
+// checked whole on open, then kept as an image that serves as the page cache.
+// Alone on the file (exclusive use) the image is the file; in shared use the
+// header and every page on a path are read again from the file (a page once
+// per index lock while the lock is held, since no other open can write then).
+// Changes write the pages they touch; the header words follow at the end of
+// the change (index unlock, flush, close), and the header carries a mark
+// while a change is under way, so that an open after a killed process finds
+// the index half-written (kErrIndex) rather than reading it as sound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "btree_entries.h"
+#include "page_tree.h"
+#include "xbase/disk_file.h"
+#include "xbase/index.h"
+#include "xbase/status.h"
+
+namespace xbase {
+
+class Table;
+
+class PagedIndexFile : public IndexFile, public EntryOwner, public PageSource {
+ public:
+  PagedIndexFile(Table& table, std::string path) : table_(table), path_(std::move(path)) {}
+
+  const std::string& path() const override { return path_; }
+  int flush() override { return endChange(); }
+  int lock(int attempts) override;
+  int unlock() override;
+  bool locked() const override { return locks_ > 0; }
+
+  // EntryOwner: before navigating, the header as the file holds it now.
+  int ensureCurrent() override;
+  void markDirty() override {}
+
+  // PageSource.
+  int page(uint32_t number, uint8_t*& out) override;
+  int writePage(uint32_t number) override;
+  int newPage(uint32_t& number) override;
+  void freePage(uint32_t number) override;
+  int beginChange() override;
+  uint64_t generation() const override { return generation_; }
+
+ protected:
+  // Opens the existing file (read-only when the table is), reads and checks
+  // it whole, and refuses one left half-written.
+  int openFile();
+  // Reads the image into the kind's headers and tags, checking every tree;
+  // first on open, later after the file was written whole.
+  virtual int load(bool first) = 0;
+  // Builds the whole file's image from the tags' entries (create, rebuild, zap).
+  virtual void buildImage(std::vector<uint8_t>& image) = 0;
+  // Header words: read from the file (shared use) into the kind's header
+  // values, and written from them with the change mark set or clear. The
+  // mark is read back by changeMarked.
+  virtual int readHeader() = 0;
+  virtual int writeHeader(bool marked) = 0;
+  virtual bool changeMarked() const = 0;
+  // Page numbers the trees may use: [firstPage, pageLimit); pagesPerNode
+  // 512-byte pages make one node.
+  virtual uint32_t firstPage() const = 0;
+  virtual uint32_t pageLimit() const = 0;
+  virtual uint32_t pagesPerNode() const = 0;
+  // A page number for a new node (the kind's free pages or the end).
+  virtual int takePage(uint32_t& number) = 0;
+  virtual void givePage(uint32_t number) = 0;
+
+  // Writes the whole image built from the tags and loads it again.
+  int writeWhole();
+  // What must hold before a change of the tags: the file writable and every
+  // tag's expression computable here.
+  int beforeChange(bool maintained);
+  // Ends a change: the header words written, the mark cleared.
+  int endChange();
+  // Reads bytes of the file into the image (growing it when needed).
+  int readInto(int64_t offset, size_t length);
+  bool shared() const { return shared_; }
+  std::vector<uint8_t>& image() { return image_; }
+  const std::vector<uint8_t>& image() const { return image_; }
+
+  Table& table_;
+  std::string path_;
+  DiskFile file_;
+
+ private:
+  int damaged();
+
+  std::vector<uint8_t> image_;
+  std::vector<uint32_t> fresh_;  // per page: the lock session it was last read in
+  uint32_t session_ = 1;
+  uint64_t generation_ = 0;
+  bool shared_ = true;
+  bool marked_ = false;  // the file's header carries our change mark
+  int locks_ = 0;
+};
+
+}  // namespace xbase

@@ -1,0 +1,289 @@
+// The dBase III and IV indexes kept in their pages: an append writes only
+// the pages it touches; two shared opens changing one table in turn keep the
+// tag right for each other and for Debian's Perl reader; .mdx blocks a
+// delete empties are taken again before the file grows; an index left
+// half-written by a killed process is refused on the next open and built
+// again by the kit.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "index_test_support.h"
+#include "xbase/bytes.h"
+#include "xbase/index_mdx.h"
+#include "xbase/index_ndx.h"
+#include "xbase/kit.h"
+#include "xbase/status.h"
+#include "xbase/table.h"
+
+using namespace xbase;
+using namespace xbase_test;
+using namespace index_test;
+
+namespace {
+
+struct Rec {
+  std::string name;  // 8, blank padded
+  bool deleted = false;
+};
+
+const std::vector<FieldSpec> kFields = {{"NAME", 'C', 8, 0}, {"QTY", 'N', 8, 2}};
+const std::vector<TagSpec> kTags = {{"BYNAME", "NAME", "", false, false}};
+
+std::string pad(std::string s) {
+  s.resize(8, ' ');
+  return s;
+}
+
+// One open of the table with its index, through a kit of its own.
+struct Open {
+  std::unique_ptr<IndexDriver> driver;
+  Kit kit;
+  std::unique_ptr<Table> t;
+};
+
+class XbasePagedIndex : public ::testing::TestWithParam<bool> {
+ protected:
+  bool ndx() const { return GetParam(); }
+  std::string indexPath() const { return ndx() ? dir.file("byname.ndx") : dir.file("stock.mdx"); }
+  std::unique_ptr<IndexDriver> driver() const {
+    if (ndx()) return std::make_unique<NdxIndexDriver>();
+    return std::make_unique<MdxIndexDriver>();
+  }
+  void create() {
+    Open o;
+    o.driver = driver();
+    o.kit.setIndexDriver(o.driver.get());
+    ASSERT_EQ(Table::create(o.kit, path, kFields, kTags, o.t), kOk) << o.kit.errorText();
+    ASSERT_EQ(o.t->close(), kOk);
+  }
+  // Opens the table with its index (shared unless told).
+  int open(Open& o, bool exclusive = false) {
+    o.driver = driver();
+    o.kit.setIndexDriver(o.driver.get());
+    o.kit.setExclusive(exclusive);
+    int rc = Table::open(o.kit, path, o.t);
+    if (rc == kOk && ndx()) rc = o.t->openIndex(indexPath());
+    return rc;
+  }
+  void add(Table& t, const std::string& name) {
+    ASSERT_EQ(t.appendStart(), kOk);
+    t.field("NAME")->assign(name);
+    t.field("QTY")->assignLong(static_cast<int64_t>(model.size()));
+    ASSERT_EQ(t.append(), kOk) << t.kit().errorText();
+    model.push_back(Rec{pad(name), false});
+  }
+  std::vector<int32_t> expected() const {
+    return modelOrder(model, [](const Rec& r) { return r.name; }, false, false);
+  }
+  void expectRight(Table& t, const char* when) {
+    EXPECT_EQ(recnos(walkTag(t, "BYNAME")), expected()) << when;
+    int status = 0;
+    auto theirs = perlOrder(dir, indexPath(), "BYNAME", "char", status);
+    ASSERT_EQ(status, 0) << when;
+    EXPECT_EQ(recnos(theirs), expected()) << when << ": as the Perl reader sees it";
+  }
+
+  TempDir dir;
+  std::string path = dir.file("stock.dbf");
+  std::vector<Rec> model;
+};
+
+TEST_P(XbasePagedIndex, AnAppendWritesOnlyThePagesItTouches) {
+  create();
+  {
+    Open o;
+    ASSERT_EQ(open(o, true), kOk);
+    for (int i = 0; i < 3000; ++i) add(*o.t, "k" + std::to_string((i * 7919) % 3000));
+    ASSERT_EQ(o.t->close(), kOk);
+  }
+  for (const char* name : {"k1500x", "k2999x", "a"}) {
+    std::vector<uint8_t> before = readBytes(indexPath());
+    Open o;
+    ASSERT_EQ(open(o), kOk);
+    add(*o.t, name);
+    ASSERT_EQ(o.t->close(), kOk);
+    std::vector<uint8_t> after = readBytes(indexPath());
+    ASSERT_GE(after.size(), before.size());
+    size_t changed = 0;
+    for (size_t at = 0; at < after.size(); at += 512) {
+      size_t n = std::min<size_t>(512, after.size() - at);
+      if (at >= before.size() || std::memcmp(before.data() + at, after.data() + at, n) != 0) ++changed;
+    }
+    // The header (and .mdx tag header), the leaf, at most a split's new
+    // page and the parent; an .mdx block is two pages.
+    EXPECT_LE(changed, ndx() ? 4u : 8u) << name << " of " << after.size() / 512 << " pages";
+    EXPECT_GT(after.size() / 512, 100u);
+  }
+  Open o;
+  ASSERT_EQ(open(o), kOk);
+  expectRight(*o.t, "after the single appends");
+}
+
+TEST_P(XbasePagedIndex, TwoSharedOpensChangingInTurnKeepTheTagRight) {
+  create();
+  Open a, b;
+  ASSERT_EQ(open(a), kOk);
+  ASSERT_EQ(open(b), kOk);
+  std::mt19937 rng(53);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto name = [&] {
+    return std::string(1, static_cast<char>('a' + pick(6))) + std::to_string(pick(pick(2) ? 10 : 1000));
+  };
+  for (int i = 0; i < 4000; ++i) {
+    Table& t = *(pick(2) ? a.t : b.t);
+    if (model.size() < 20 || pick(3) == 0) {
+      add(t, name());
+      continue;
+    }
+    // Key changes: often a whole run of records moves to the far end, so
+    // that leaves empty out.
+    int32_t n = 1 + pick(static_cast<int>(model.size()));
+    int run = pick(4) == 0 ? 1 + pick(60) : 1;
+    std::string to = pick(2) ? "zz" + std::to_string(i) : name();
+    for (int32_t r = n; r < n + run && r <= static_cast<int32_t>(model.size()); ++r) {
+      ASSERT_EQ(t.go(r), kOk);
+      t.field("NAME")->assign(to);
+      ASSERT_EQ(t.write(), kOk) << t.kit().errorText();
+      model[size_t(r - 1)].name = pad(to);
+    }
+  }
+  EXPECT_EQ(recnos(walkTag(*b.t, "BYNAME")), expected()) << "seen by the second open";
+  expectRight(*a.t, "after 4,000 changes by two opens");
+  std::string probe = model[model.size() / 2].name;
+  a.t->select(a.t->tag("BYNAME"));
+  EXPECT_EQ(a.t->seek(probe), kFound);
+  EXPECT_EQ(pad(a.t->field("NAME")->text()), probe);
+}
+
+TEST_P(XbasePagedIndex, AHalfWrittenIndexIsRefusedAndBuiltAgain) {
+  create();
+  {
+    Open o;
+    ASSERT_EQ(open(o), kOk);
+    for (int i = 0; i < 500; ++i) add(*o.t, "r" + std::to_string(i % 97));
+    ASSERT_EQ(o.t->close(), kOk);
+  }
+  // A process killed in the middle of index upkeep, its lock still held.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Open o;
+    if (open(o) != kOk || o.t->lockIndexes() != kOk || o.t->appendStart() != kOk) _exit(2);
+    o.t->field("NAME")->assign("killed");
+    o.t->append();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  model.push_back(Rec{pad("killed"), false});
+
+  Open o;
+  EXPECT_EQ(open(o), kErrIndex);
+  EXPECT_NE(o.kit.errorText().find("half-written"), std::string::npos) << o.kit.errorText();
+  // Built again from the table.
+  Open fix;
+  fix.driver = driver();
+  fix.kit.setIndexDriver(fix.driver.get());
+  fix.kit.setAutoOpenIndexes(false);
+  ASSERT_EQ(Table::open(fix.kit, path, fix.t), kOk) << fix.kit.errorText();
+  ASSERT_EQ(fix.t->createIndex(indexPath(), kTags), kOk) << fix.kit.errorText();
+  ASSERT_EQ(fix.t->close(), kOk);
+  Open again;
+  ASSERT_EQ(open(again), kOk) << again.kit.errorText();
+  expectRight(*again.t, "after the rebuild");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, XbasePagedIndex, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? std::string("Ndx") : std::string("Mdx"); });
+
+// A table whose tag leaves out records marked deleted: deleting takes
+// entries out, so that leaves empty.
+class XbaseMdxFreeBlocks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit.setIndexDriver(&driver);
+    ASSERT_EQ(Table::create(kit, path, kFields, {{"LIVE", "NAME", ".NOT. DELETED()", false, false}}, t), kOk);
+  }
+  void append(const std::string& prefix, int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(t->appendStart(), kOk);
+      t->field("NAME")->assign(prefix + std::to_string(i));
+      ASSERT_EQ(t->append(), kOk) << kit.errorText();
+    }
+  }
+  TempDir dir;
+  std::string path = dir.file("live.dbf"), mdx = dir.file("live.mdx");
+  MdxIndexDriver driver;
+  Kit kit;
+  std::unique_ptr<Table> t;
+};
+
+TEST_F(XbaseMdxFreeBlocks, BlocksADeleteEmptiesAreTakenBeforeTheFileGrows) {
+  constexpr int kRecords = 2000;
+  append("n", kRecords);
+  auto each = [&](bool remove) {
+    for (int32_t n = 1; n <= kRecords; ++n) {
+      ASSERT_EQ(t->go(n), kOk);
+      if (remove) t->deleteRecord();
+      else t->recall();
+      ASSERT_EQ(t->write(), kOk) << kit.errorText();
+    }
+    ASSERT_EQ(t->flush(), kOk);
+  };
+  each(true);
+  EXPECT_EQ(walkTag(*t, "LIVE").size(), 0u);
+  ASSERT_EQ(t->indexFile(0)->flush(), kOk);
+  std::vector<uint8_t> bytes = readBytes(mdx);
+  const size_t emptied = bytes.size();
+  // The free-block chain from the file header's word 36 through each free
+  // block's second word.
+  size_t chain = 0;
+  for (uint32_t at = getLe32(bytes.data() + 36); at != 0 && chain < 10000; ++chain) {
+    ASSERT_LE(size_t(at) * 512 + 1024, bytes.size());
+    at = getLe32(bytes.data() + size_t(at) * 512 + 4);
+  }
+  EXPECT_GT(chain, 20u);
+  each(false);
+  ASSERT_EQ(t->indexFile(0)->flush(), kOk);
+  // Without the chain the file would grow by about as many blocks again.
+  EXPECT_LT(readBytes(mdx).size() - emptied, chain * 1024 / 4) << "the freed blocks were taken again";
+  EXPECT_EQ(walkTag(*t, "LIVE").size(), size_t(kRecords));
+  ASSERT_EQ(t->close(), kOk);
+  int status = 0;
+  auto theirs = perlOrder(dir, mdx, "LIVE", "char", status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(theirs.size(), size_t(kRecords));
+  ASSERT_EQ(Table::open(kit, path, t), kOk) << kit.errorText();
+  EXPECT_EQ(recnos(walkTag(*t, "LIVE")), recnos(theirs));
+}
+
+TEST_F(XbaseMdxFreeBlocks, AChainPointingIntoATreeIsLeftAlone) {
+  append("n", 600);
+  ASSERT_EQ(t->close(), kOk);
+  // Another program's list in word 36, naming the tag's root block.
+  std::vector<uint8_t> bytes = readBytes(mdx);
+  uint32_t tagHeader = getLe32(bytes.data() + 544);
+  putLe32(bytes.data() + 36, getLe32(bytes.data() + size_t(tagHeader) * 512));
+  writeBytes(mdx, bytes);
+  ASSERT_EQ(Table::open(kit, path, t), kOk) << kit.errorText();
+  // Deletes free leaves; appends split others: none may take the root.
+  for (int32_t n = 1; n <= 300; ++n) {
+    ASSERT_EQ(t->go(n), kOk);
+    t->deleteRecord();
+    ASSERT_EQ(t->write(), kOk);
+  }
+  append("m", 600);
+  EXPECT_EQ(walkTag(*t, "LIVE").size(), 900u);
+  ASSERT_EQ(t->close(), kOk);
+  int status = 0;
+  EXPECT_EQ(perlOrder(dir, mdx, "LIVE", "char", status).size(), 900u);
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
