@@ -149,6 +149,55 @@ VENNADOK_API FILE* operSys_getStderr(void);
  * handle is pointer-sized; null when the host has none. */
 VENNADOK_API void* zelWin32_getKudrWindow(int which);
 
+/* ---- Host state and geometry ----------------------------------------------
+ * Data words the host exports: its control block `tcbP` (one record the
+ * host keeps for the session; modules read the fields they need) and
+ * pointers to constants of the host's geometry.  Each module that needs a
+ * field of ZelTcb adds it here. */
+typedef struct ZelTcb {
+    char designFileName[ZEL_MAXPATH]; /* full name of the current design file; "" = none */
+} ZelTcb;
+
+VENNADOK_API extern ZelTcb* tcbP;
+VENNADOK_API extern const double* fc_10P;        /* 10.0 */
+VENNADOK_API extern const double* fc_piover180P; /* pi / 180 */
+
+/* ---- OLE container: output, dialogs, fonts ---------------------------------
+ * Every call here is logged in the host's call log (vennadok_test.h) with
+ * its name, its word arguments and, in `before`, the text it was given (as
+ * formatted, with its NUL) or the data block it was handed.  What the host
+ * shows on its screen goes to operSys_getStderr(): the console printer's
+ * text as it stands, each message-line text as "message: TEXT
+", and the
+ * completion bar as "bar: open
+", "bar: N
+" (percent) and "bar: close
+". */
+
+/* The host's console printer (the host library's export "printf"; on this
+ * machine printf is the C library's, so the printer has a name of its own).
+ * Prints to operSys_getStderr(); result the count of characters. */
+VENNADOK_API int hostConsole_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/* The host's message line: field (1 = the message field) and a format. */
+VENNADOK_API int zelOutput_printf(int field, const char* format, ...) __attribute__((format(printf, 2, 3)));
+/* Shows text on the error field of the message line ("" clears it). */
+VENNADOK_API void zelOutput_error(const char* text);
+
+/* The open host dialog with id (second argument 0: any), or null. */
+VENNADOK_API void* zelDialog_find(int id, int which);
+/* Sends the dialog a user message with a data block (may be null).  For the
+ * completion bar (dialog -400), message -10601 opens the bar. */
+VENNADOK_API int zelDialog_hookDialogSendUserMsg(void* dialog, int message, void* data);
+/* Sets the bar's text (may be null) and percent; 0 = done. */
+VENNADOK_API int zelDialog_updateCompletionBar(void* bar, const char* text, int percent);
+/* Closes the bar; 0 = done. */
+VENNADOK_API int zelDialog_closeCompletionBar(void* bar);
+
+/* The host's font number of a font name: 0 = found (number set); nonzero =
+ * the host has no such font (number untouched). */
+VENNADOK_API int zelFontMgr_numberFromName(int* number, const char* name);
+
 #ifdef __cplusplus
 }
 #endif

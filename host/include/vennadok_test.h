@@ -110,6 +110,18 @@ VENNADOK_API void vennadokTest_setRecordCopySize(size_t size);
 VENNADOK_API int vennadokTest_scriptAnswer(const char* function, int32_t status, size_t offset,
                                            const void* data, size_t length);
 
+/* ---- OLE container: design file, dialogs, fonts --------------------------------
+ * Each setter changes only its own part of the host; vennadokTest_reset
+ * clears all of them (no design file, no dialog, no font). */
+
+/* The current design file's full name in tcbP (null or "" = none; a name
+ * longer than the field is refused with nonzero). */
+VENNADOK_API int vennadokTest_setDesignFile(const char* path);
+/* Whether zelDialog_find finds the dialog with id (present 0 or 1). */
+VENNADOK_API void vennadokTest_setDialog(int id, int present);
+/* A font zelFontMgr_numberFromName knows (null name: none). */
+VENNADOK_API void vennadokTest_setFont(const char* name, int number);
+
 #ifdef __cplusplus
 }
 #endif

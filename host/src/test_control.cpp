@@ -2,6 +2,7 @@
 // modules did to it.
 #include "error_stream.h"
 #include "host_state.h"
+#include "ole_host_state.h"
 #include "vennadok_test.h"
 
 using vennadok::HostState;
@@ -23,6 +24,7 @@ void vennadokTest_reset(void) {
         s.recordCopySize = vennadok::kDefaultRecordCopySize;
         s.answers.clear();
     });
+    vennadok::resetOleHostState();
 }
 
 int vennadokTest_setConfig(const char* name, const char* value) {

@@ -1,0 +1,82 @@
+// olecvt over bramhold.so: the listing through --trace, settings, options
+// and inputs it refuses, and the c-directory it names.
+#include "bramhold_module_fixture.h"
+#include "olecvt_run.h"
+
+namespace oletest {
+namespace {
+
+class Olecvt : public ::testing::Test {
+protected:
+    ProgramResult run(std::vector<std::string> args) {
+        args.insert(args.begin(), OLECVT_PATH);
+        return runProgram(args, {}, dir_.path());
+    }
+    static std::vector<std::string> traceLines(const std::string& err) {
+        std::vector<std::string> traced;
+        for (const std::string& line : linesOf(err)) {
+            if (line.rfind("trace: ", 0) == 0) traced.push_back(line.substr(7));
+        }
+        return traced;
+    }
+    ScratchDir dir_;
+};
+
+TEST_F(Olecvt, ListingThroughTheDebugger) {
+    const ProgramResult r = run({"--config", "?", "--trace"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> traced = traceLines(r.err);
+    ASSERT_EQ(traced.size(), 34u) << r.err;
+    EXPECT_NE(traced[0].find("]  DebugLogLevel                 00000000"), std::string::npos);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Olecvt, SettingsAndTextsInOrder) {
+    const std::string cdir = dir_.file("c");
+    std::filesystem::create_directory(cdir);
+    const ProgramResult r = run({"--set", "Config_IPCTimeout=1000", "--config", "CrossHatchSpace1 2.5", "--config",
+                                 "?", "--trace", "--cdir", cdir});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string err = r.err;
+    EXPECT_NE(err.find("IPCTimeout                    1000"), std::string::npos) << err;
+    EXPECT_NE(err.find("CrossHatchSpace1              2.500000"), std::string::npos) << err;
+    // The file copy of the log lies in the c-directory named.
+    EXPECT_EQ(linesOf(readFile(cdir + "/bramhold.log")).size(), 34u);
+}
+
+TEST_F(Olecvt, RefusedInvocations) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bad"}, {"--set"}, {"--set", "novalue"}, {"--set", "=1"}, {"--config"}, {"a", "b"}, {"missing.wmf"},
+    };
+    for (const auto& args : cases) {
+        const ProgramResult r = run(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("olecvt: "), std::string::npos) << args[0];
+    }
+    EXPECT_EQ(run({}).status, 0);
+}
+
+TEST(OlecvtInput, KindsAndPlaceableHeaders) {
+    std::vector<uint8_t> emf(88, 0);
+    emf[0] = 1;
+    emf[40] = ' ', emf[41] = 'E', emf[42] = 'M', emf[43] = 'F';
+    bramhold::MetafileInput m = bramhold::classifyMetafile(emf);
+    EXPECT_TRUE(m.enhanced);
+    EXPECT_EQ(m.bytes.size(), 88u);
+
+    std::vector<uint8_t> placeable = {0xD7, 0xCD, 0xC6, 0x9A};
+    placeable.resize(22, 0);
+    const std::vector<uint8_t> wmf = {1, 0, 9, 0, 0, 3, 12, 0, 0, 0};
+    placeable.insert(placeable.end(), wmf.begin(), wmf.end());
+    m = bramhold::classifyMetafile(placeable);
+    EXPECT_FALSE(m.enhanced);
+    EXPECT_EQ(m.bytes, wmf);
+    m = bramhold::classifyMetafile(wmf);
+    EXPECT_EQ(m.bytes, wmf);
+    m = bramhold::classifyMetafile({0xD7, 0xCD, 0xC6});  // too short for anything
+    EXPECT_FALSE(m.enhanced);
+    EXPECT_EQ(m.bytes.size(), 3u);
+}
+
+}  // namespace
+}  // namespace oletest

@@ -1,0 +1,136 @@
+// olecvt: options, the module's configuration, the input metafile.
+#include "olecvt_run.h"
+
+#include "loaded_module.h"
+#include "vennadok_test.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace bramhold {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: olecvt [--set SECTION_KEY=VALUE]... [--config TEXT]... [--via-file] [--out FILE]"
+    " [--svg FILE] [--cdir DIR] [--trace] [INPUT]\n";
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kPlaceableSize = 22;
+
+uint32_t wordAt(const std::vector<uint8_t>& b, size_t offset) {
+    return uint32_t(b[offset]) | uint32_t(b[offset + 1]) << 8 | uint32_t(b[offset + 2]) << 16 |
+           uint32_t(b[offset + 3]) << 24;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The module's exports olecvt calls.
+struct Exports {
+    int (*getConfiguration)(const char*) = nullptr;
+};
+
+}  // namespace
+
+std::optional<OlecvtArgs> parseOlecvtArgs(const std::vector<std::string>& args, std::ostream& err) {
+    OlecvtArgs p;
+    bool haveInput = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--set" && hasValue) {
+            const std::string& s = args[++i];
+            const size_t eq = s.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                err << "olecvt: bad setting " << s << " (SECTION_KEY=VALUE)\n" << kUsage;
+                return std::nullopt;
+            }
+            p.settings.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+        } else if (a == "--config" && hasValue) {
+            p.configTexts.push_back(args[++i]);
+        } else if (a == "--out" && hasValue) {
+            p.outFile = args[++i];
+        } else if (a == "--svg" && hasValue) {
+            p.svgFile = args[++i];
+        } else if (a == "--cdir" && hasValue) {
+            p.cDirectory = args[++i];
+        } else if (a == "--via-file") {
+            p.viaFile = true;
+        } else if (a == "--trace") {
+            p.trace = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            err << "olecvt: unknown or incomplete option " << a << "\n" << kUsage;
+            return std::nullopt;
+        } else if (!haveInput) {
+            p.input = a;
+            haveInput = true;
+        } else {
+            err << "olecvt: more than one INPUT\n" << kUsage;
+            return std::nullopt;
+        }
+    }
+    return p;
+}
+
+MetafileInput classifyMetafile(std::vector<uint8_t> bytes) {
+    MetafileInput m;
+    m.enhanced = bytes.size() >= 44 && wordAt(bytes, 0) == 1 && bytes[40] == ' ' && bytes[41] == 'E' &&
+                 bytes[42] == 'M' && bytes[43] == 'F';
+    if (!m.enhanced && bytes.size() >= kPlaceableSize && wordAt(bytes, 0) == kPlaceableKey) {
+        bytes.erase(bytes.begin(), bytes.begin() + kPlaceableSize);
+    }
+    m.bytes = std::move(bytes);
+    return m;
+}
+
+int runOlecvt(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+    const std::optional<OlecvtArgs> p = parseOlecvtArgs(args, err);
+    if (!p) return 2;
+    // Both are read by the module's platform layer when it first needs them.
+    if (!p->cDirectory.empty()) ::setenv("BRAMHOLD_C_DIR", p->cDirectory.c_str(), 1);
+    if (p->trace) ::setenv("W32LITE_DEBUGGER_FD", "2", 1);
+
+    std::vector<uint8_t> bytes;
+    if (!p->input.empty() && !readFile(p->input, bytes)) {
+        err << "olecvt: cannot read " << p->input << "\n";
+        return 2;
+    }
+
+    std::string error;
+    std::unique_ptr<vennadok::LoadedModule> module = vennadok::LoadedModule::load("bramhold", error);
+    int initialized = -1;
+    if (!module || !module->initialize(ZEL_HOST_VERSION, initialized, error)) {
+        err << "olecvt: cannot load bramhold: " << error << "\n";
+        return 2;
+    }
+    if (initialized != 0) {
+        err << "olecvt: bramhold refused the host (" << initialized << ")\n";
+        return 2;
+    }
+    Exports x;
+    x.getConfiguration = module->function<int(const char*)>("bramholdUtil_getConfiguration");
+    if (x.getConfiguration == nullptr) {
+        err << "olecvt: bramhold has no export bramholdUtil_getConfiguration\n";
+        return 2;
+    }
+    for (const auto& [name, value] : p->settings) {
+        vennadokTest_setConfig(("KV_BRAMHOLD_" + name).c_str(), value.c_str());
+    }
+    x.getConfiguration(nullptr);
+    for (const std::string& text : p->configTexts) x.getConfiguration(text.c_str());
+    if (p->input.empty()) return 0;
+
+    const MetafileInput metafile = classifyMetafile(std::move(bytes));
+    (void)metafile;
+    err << "olecvt: this bramhold has no metafile translator\n";
+    return 2;
+}
+
+}  // namespace bramhold
