@@ -161,6 +161,7 @@ typedef struct ZelTcb {
 VENNADOK_API extern ZelTcb* tcbP;
 VENNADOK_API extern const double* fc_10P;        /* 10.0 */
 VENNADOK_API extern const double* fc_piover180P; /* pi / 180 */
+VENNADOK_API extern const double* fc_1P;         /* 1.0 */
 
 /* ---- OLE container: output, dialogs, fonts ---------------------------------
  * Every call here is logged in the host's call log (vennadok_test.h) with
@@ -197,6 +198,27 @@ VENNADOK_API int zelDialog_closeCompletionBar(void* bar);
 /* The host's font number of a font name: 0 = found (number set); nonzero =
  * the host has no such font (number untouched). */
 VENNADOK_API int zelFontMgr_numberFromName(int* number, const char* name);
+
+/* ---- OLE container: elements -------------------------------------------------
+ * Element descriptors: the host's records of design elements, owned by the
+ * host and chained.  A descriptor begins with eight 32-bit header words the
+ * host computes (zelElmdscr_validate); the word at byte 20 is one a module
+ * may clear before validating.  Modules touch nothing else of it.  Each
+ * call is logged. */
+typedef struct ZelElmdscr ZelElmdscr;
+
+enum { ZEL_ELMDSCR_HEADER_WORDS = 8 };
+
+/* A new descriptor of element type (no geometry yet); 0 = made. */
+VENNADOK_API int zelElmdscr_new(ZelElmdscr** out, int32_t type);
+/* Appends element to *chain, or makes it the chain when *chain is null. */
+VENNADOK_API int zelElmdscr_initOrAddToChain(ZelElmdscr** chain, ZelElmdscr* element);
+/* Adds component to a complex header's components. */
+VENNADOK_API int zelElmdscr_addToChain(ZelElmdscr* header, ZelElmdscr* component);
+/* Recomputes the header words of the chain's descriptors; 0 = done. */
+VENNADOK_API int zelElmdscr_validate(ZelElmdscr* chain, int32_t flags);
+/* Frees a whole chain and sets *chain to null. */
+VENNADOK_API void zelElmdscr_freeAll(ZelElmdscr** chain);
 
 #ifdef __cplusplus
 }

@@ -122,6 +122,22 @@ VENNADOK_API void vennadokTest_setDialog(int id, int present);
 /* A font zelFontMgr_numberFromName knows (null name: none). */
 VENNADOK_API void vennadokTest_setFont(const char* name, int number);
 
+/* ---- OLE container: element chains ---------------------------------------------
+ * One record per element of a chain, in chain order, components after
+ * their header one level deeper. */
+typedef struct VennadokTestElement {
+    int32_t depth;      /* 0 for chain members, 1 for their components, ... */
+    int32_t type;       /* element type */
+    int32_t header[8];  /* the header words as they stand */
+} VennadokTestElement;
+
+/* Elements of a chain (headers and components). */
+VENNADOK_API size_t vennadokTest_chainLength(const ZelElmdscr* chain);
+/* The index-th element; 0 = filled; nonzero beyond the last. */
+VENNADOK_API int vennadokTest_chainElement(const ZelElmdscr* chain, size_t index, VennadokTestElement* out);
+/* Descriptors made and not yet freed. */
+VENNADOK_API size_t vennadokTest_liveElements(void);
+
 #ifdef __cplusplus
 }
 #endif

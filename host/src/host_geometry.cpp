@@ -7,6 +7,7 @@
 namespace {
 
 ZelTcb g_controlBlock{};
+const double kOne = 1.0;
 const double kTen = 10.0;
 const double kPiOver180 = std::numbers::pi / 180.0;
 
@@ -15,6 +16,7 @@ const double kPiOver180 = std::numbers::pi / 180.0;
 extern "C" {
 
 ZelTcb* tcbP = &g_controlBlock;
+const double* fc_1P = &kOne;
 const double* fc_10P = &kTen;
 const double* fc_piover180P = &kPiOver180;
 

@@ -66,6 +66,26 @@ DLM_EXPORT int bramholdUtil_fontNumberFromName(int* number, const char* name);
  * task allocator; frees the block and clears the field. */
 DLM_EXPORT void bramholdUtil_freeUsingIMalloc(void* holder);
 
+/* ---- Metafile translator -------------------------------------------------- */
+
+/* Words the host publishes to the module: a published flag, the two
+ * call-back handles (pointer-sized) for dlmSystem_callZelFunction, and two
+ * values.  The module only reads the handles. */
+typedef struct DlmPublish {
+    int32_t published;
+    intptr_t callbackWord1;
+    intptr_t callbackWord2;
+    int32_t value3;
+    int32_t value4;
+} DlmPublish;
+
+DLM_EXPORT extern DlmPublish publishToDlm;
+
+/* Translates a standard metafile (a gdilite metafile handle, consumed; null:
+ * the file "c:\m.wmf") into an element chain: 0 = *out holds the chain,
+ * -1 = nothing was produced. */
+DLM_EXPORT int bramhold_buildElmdscrFromMetafile(ZelElmdscr** out, void* metafile);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,8 @@
 // olecvt: options, the module's configuration, the input metafile.
 #include "olecvt_run.h"
 
+#include "bramhold.h"
+#include "gdilite.h"
 #include "loaded_module.h"
 #include "vennadok_test.h"
 
@@ -35,7 +37,29 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
 // The module's exports olecvt calls.
 struct Exports {
     int (*getConfiguration)(const char*) = nullptr;
+    int (*buildFromMetafile)(ZelElmdscr**, void*) = nullptr;
 };
+
+// Writes the bytes to the c-directory's "c:\m.wmf"; false on failure.
+bool writeViaFile(const std::vector<uint8_t>& bytes, std::ostream& err) {
+    HANDLE file = CreateFileA("c:\\m.wmf", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool ok = file != INVALID_HANDLE_VALUE &&
+                    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (!ok) err << "olecvt: cannot write c:\\m.wmf\n";
+    return ok;
+}
+
+// One JSON line per element of the chain, in chain order.
+void writeChain(const ZelElmdscr* chain, std::ostream& out) {
+    const size_t n = vennadokTest_chainLength(chain);
+    for (size_t i = 0; i < n; ++i) {
+        VennadokTestElement e{};
+        if (vennadokTest_chainElement(chain, i, &e) != 0) break;
+        out << "{\"d\":" << e.depth << ",\"t\":" << e.type << "}\n";
+    }
+}
 
 }  // namespace
 
@@ -90,7 +114,7 @@ MetafileInput classifyMetafile(std::vector<uint8_t> bytes) {
     return m;
 }
 
-int runOlecvt(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+int runOlecvt(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::optional<OlecvtArgs> p = parseOlecvtArgs(args, err);
     if (!p) return 2;
     // Both are read by the module's platform layer when it first needs them.
@@ -127,10 +151,29 @@ int runOlecvt(const std::vector<std::string>& args, std::ostream&, std::ostream&
     for (const std::string& text : p->configTexts) x.getConfiguration(text.c_str());
     if (p->input.empty()) return 0;
 
-    const MetafileInput metafile = classifyMetafile(std::move(bytes));
-    (void)metafile;
-    err << "olecvt: this bramhold has no metafile translator\n";
-    return 2;
+    x.buildFromMetafile = module->function<int(ZelElmdscr**, void*)>("bramhold_buildElmdscrFromMetafile");
+    if (x.buildFromMetafile == nullptr) {
+        err << "olecvt: bramhold has no export bramhold_buildElmdscrFromMetafile\n";
+        return 2;
+    }
+    ZelElmdscr* chain = nullptr;
+    int result = -1;
+    if (p->viaFile) {
+        if (!writeViaFile(bytes, err)) return 2;
+        result = x.buildFromMetafile(&chain, nullptr);
+    } else {
+        const MetafileInput metafile = classifyMetafile(std::move(bytes));
+        if (metafile.enhanced) {
+            err << "olecvt: enhanced metafiles are not translated by this bramhold\n";
+            return 2;
+        }
+        HMETAFILE handle = SetMetaFileBitsEx(UINT(metafile.bytes.size()), metafile.bytes.data());
+        result = x.buildFromMetafile(&chain, handle);
+    }
+    if (result != 0 || chain == nullptr) return 1;
+    writeChain(chain, out);
+    zelElmdscr_freeAll(&chain);
+    return 0;
 }
 
 }  // namespace bramhold

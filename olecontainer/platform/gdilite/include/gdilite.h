@@ -4,3 +4,6 @@
 #pragma once
 
 #include "w32lite.h"
+#include "gdilite_math.h"
+#include "gdilite_metafile.h"
+#include "gdilite_record.h"

@@ -2,3 +2,5 @@
 // the metafile translator makes for polygons with holes.  One header per
 // area, each included here, with source files of its own.
 #pragma once
+
+#include "pryvex_vuset.h"
