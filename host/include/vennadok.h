@@ -220,6 +220,11 @@ VENNADOK_API int zelElmdscr_validate(ZelElmdscr* chain, int32_t flags);
 /* Frees a whole chain and sets *chain to null. */
 VENNADOK_API void zelElmdscr_freeAll(ZelElmdscr** chain);
 
+/* The host's active text font: its number, text height and width; 0. */
+VENNADOK_API int zelText_getFontInfo(int32_t* fontNumber, double* height, double* width);
+/* The cap height of a host font (in design units); 0 = known. */
+VENNADOK_API int zelFontMgr_getCapHeight(double* capHeight, int32_t fontNumber);
+
 #ifdef __cplusplus
 }
 #endif

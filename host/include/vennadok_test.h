@@ -137,6 +137,10 @@ VENNADOK_API size_t vennadokTest_chainLength(const ZelElmdscr* chain);
 VENNADOK_API int vennadokTest_chainElement(const ZelElmdscr* chain, size_t index, VennadokTestElement* out);
 /* Descriptors made and not yet freed. */
 VENNADOK_API size_t vennadokTest_liveElements(void);
+/* The active text font zelText_getFontInfo gives (reset: font 0, height
+ * and width 1), and the cap height of a font (reset: none known). */
+VENNADOK_API void vennadokTest_setActiveFont(int32_t number, double height, double width);
+VENNADOK_API void vennadokTest_setCapHeight(int32_t number, double capHeight);
 
 #ifdef __cplusplus
 }

@@ -20,6 +20,9 @@ void resetOleHostState() {
     std::lock_guard guard(s.lock);
     for (auto& [id, dialog] : s.dialogs) dialog.present = false;
     s.fonts.clear();
+    s.activeFont = 0;
+    s.activeHeight = s.activeWidth = 1.0;
+    s.capHeights.clear();
 }
 
 void showOnScreen(const char* prefix, const char* text) {

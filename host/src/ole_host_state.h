@@ -18,6 +18,9 @@ struct OleHostState {
     std::mutex lock;
     std::map<int, DialogStub> dialogs;  // nodes stay put: handles stay valid
     std::map<std::string, int> fonts;
+    int32_t activeFont = 0;
+    double activeHeight = 1.0, activeWidth = 1.0;
+    std::map<int32_t, double> capHeights;
 };
 
 OleHostState& oleHostState();

@@ -86,6 +86,10 @@ DLM_EXPORT extern DlmPublish publishToDlm;
  * -1 = nothing was produced. */
 DLM_EXPORT int bramhold_buildElmdscrFromMetafile(ZelElmdscr** out, void* metafile);
 
+/* Translates an enhanced metafile (a gdilite handle, not consumed): 0 = *out
+ * holds the chain, 0x8000 = nothing was produced. */
+DLM_EXPORT int wmfxlate_translateEnhanced(ZelElmdscr** out, void* metafile);
+
 #ifdef __cplusplus
 }
 #endif

@@ -53,6 +53,7 @@ private:
 };
 
 struct Snapshot {
+    wmfxlate::ObjectEntry slot0;
     DrawingState state;
     size_t depth;
     std::vector<char> kinds;  // kind of each slot in use (0 for free: '-')
@@ -64,7 +65,7 @@ class RecordingDrawing : public wmfxlate::WmfDrawing {
 public:
     void draw(TranslatorState& s, uint16_t type, const MetaRecordReader&) override {
         drawn.push_back(type);
-        Snapshot shot{s.current(), s.stack.size(), {}, s.liveObjects};
+        Snapshot shot{s.objects[0], s.current(), s.stack.size(), {}, s.liveObjects};
         for (size_t i = 0; i < 8; ++i) shot.kinds.push_back(s.inUse[i] ? (s.objects[i].kind ? s.objects[i].kind : '0') : '-');
         for (size_t i = 0; i < wmfxlate::kObjectSlots; ++i) {
             if (s.inUse[i] && s.objects[i].kind == 'C') shot.paletteEntries = s.objects[i].entries.size();
@@ -112,6 +113,8 @@ protected:
 };
 
 TEST_F(TranslatorWalk, StateIsSetUpForEachMetafile) {
+    vennadokTest_setActiveFont(4, 3.0, 2.5);
+    vennadokTest_setCapHeight(4, 2.0);
     WmfBuilder b;
     b.lineTo(1, 2).eof();
     EXPECT_EQ(translate(b), -1);  // nothing drawn into the chain
@@ -132,6 +135,10 @@ TEST_F(TranslatorWalk, StateIsSetUpForEachMetafile) {
     EXPECT_EQ(d.brush, 0);
     EXPECT_EQ(d.font, 0);
     EXPECT_EQ(drawing_.shots[0].kinds[0], '-');  // slot 0 holds defaults, not in use
+    EXPECT_EQ(drawing_.shots[0].slot0.fontNumber, 4);
+    EXPECT_EQ(drawing_.shots[0].slot0.textHeight, 2.0);
+    EXPECT_EQ(drawing_.shots[0].slot0.textWidth, 2.5);
+    EXPECT_EQ(drawing_.shots[0].slot0.colour, 0x100);  // white brush
 
     // A metafile without an end record leaves nothing for the next one.
     WmfBuilder noEnd;

@@ -25,6 +25,9 @@ public:
     // A drawing record (line to, ellipse, rectangles, polygons, polylines,
     // arcs, text, pattern fill, images) not suppressed by escape 38.
     virtual void draw(TranslatorState&, uint16_t /*type*/, const MetaRecordReader&) {}
+    // A drawing record of an enhanced metafile (poly-Bezier, polyline, line
+    // to, wide text, 16-bit polygons and polypolygons).
+    virtual void drawEnhanced(TranslatorState&, uint32_t /*type*/, const MetaRecordReader&) {}
 };
 
 // The drawing interface in use (the module's own unless a test set one).

@@ -133,13 +133,6 @@ extern "C" int bramhold_buildElmdscrFromMetafile(ZelElmdscr** out, void* metafil
     if (bramhold::setting(bramhold::settings().addWhiteBackground) != 0) {
         dlmSystem_callZelFunction(publishToDlm.callbackWord1, publishToDlm.callbackWord2, chain);
     }
-    const int32_t zero = 0;
-    std::memcpy(reinterpret_cast<char*>(chain) + 20, &zero, sizeof zero);
-    zelElmdscr_validate(chain, 0);
-    if (out != nullptr) {
-        *out = chain;
-    } else {
-        zelElmdscr_freeAll(&chain);
-    }
+    handChainOver(chain, out);
     return 0;
 }

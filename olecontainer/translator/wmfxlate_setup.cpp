@@ -37,6 +37,11 @@ void setUpState(TranslatorState& s) {
     ObjectEntry& defaults = s.objects[0];
     defaults.colour = d.elementColour(kWhite);  // brush white
     defaults.rgb = kBlack;                      // pen black, solid, weight 0
+    // The font: the host's active one, as high as its capitals.
+    double height = 0, width = 0, capHeight = 0;
+    zelText_getFontInfo(&defaults.fontNumber, &height, &width);
+    defaults.textHeight = zelFontMgr_getCapHeight(&capHeight, defaults.fontNumber) == 0 ? capHeight : height;
+    defaults.textWidth = width;
     s.setUp = true;
 }
 

@@ -74,6 +74,16 @@ struct DrawingState {
     ClipGraph clipGraph;
     int32_t rasterOp = 13;
     bool suppressed = false;
+    // Enhanced metafiles: the viewport, the header's rectangles, the clip
+    // shape (five points, closed) in design terms, the selected pen's
+    // symbology and the brush colour.
+    int32_t viewportExtentX = 1, viewportExtentY = 1;
+    int32_t viewportOriginX = 0, viewportOriginY = 0;
+    std::array<int32_t, 4> bounds{}, frame{};
+    int32_t deviceWidth = 0, deviceHeight = 0, millimetresWidth = 0, millimetresHeight = 0;
+    std::vector<std::array<double, 2>> clipShape;
+    int32_t penColour = 0, penStyle = 0, penWeight = 0;
+    int32_t brushColour = 0;
 };
 
 struct LogFont {
@@ -116,6 +126,7 @@ struct TranslatorState {
     std::vector<ObjectEntry> objects = std::vector<ObjectEntry>(kObjectSlots);
     int32_t liveObjects = 0;
     int32_t pathLevel = 0;
+    size_t tableSize = kObjectSlots;  // enhanced metafiles: the header's handle count (at most 500)
     ZelElmdscr* chain = nullptr;  // what the drawing records produced
 
     DrawingState& current() { return stack.back(); }

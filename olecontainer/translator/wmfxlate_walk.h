@@ -34,6 +34,10 @@ void freeSlot(TranslatorState& s, uint32_t slot);
 // size and type.
 int interpretRecord(TranslatorState& s, const uint8_t* bits, size_t& position, size_t end, TranslatorLog& log);
 
+// Clears the first descriptor's word at byte 20, lets the host validate
+// the chain and stores it in *out (or frees it when out is null).
+void handChainOver(ZelElmdscr* chain, ZelElmdscr** out);
+
 // Prints through the host's console printer when it is bound.
 void hostPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

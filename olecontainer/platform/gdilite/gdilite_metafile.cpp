@@ -61,8 +61,8 @@ BOOL EnumEnhMetaFile(HDC dc, HENHMETAFILE metafile, ENHMFENUMPROC proc, void* da
     auto m = w32lite::findHandleOf<GdiEnhMetafile>(metafile);
     if (!m || proc == nullptr) return FALSE;
     const std::vector<BYTE>& b = m->bits;
-    // The header gives the handle count (word at byte 48).
-    const int objects = b.size() >= 52 ? static_cast<int>(wordAt(b, 48) & 0xFFFF) : 0;
+    // The header gives the handle count (16 bits at byte 56).
+    const int objects = b.size() >= 60 ? static_cast<int>(wordAt(b, 56) & 0xFFFF) : 0;
     size_t at = 0;
     while (at + 8 <= b.size()) {
         const uint32_t type = wordAt(b, at);

@@ -56,6 +56,37 @@ TEST_F(Olecvt, RefusedInvocations) {
     EXPECT_EQ(run({}).status, 0);
 }
 
+TEST_F(Olecvt, TranslatesInputsThroughTheModule) {
+    const std::string walk = std::string(OLE_TESTDATA) + "/walk.wmf";
+    const std::string cdir = dir_.file("c");
+    std::filesystem::create_directory(cdir);
+    // The drawing output is not built yet: nothing is produced (exit 1).
+    ProgramResult r = run({"--set", "Debug_CreateWmfxlateLogFile=1", "--cdir", cdir, walk});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(readFile(cdir + "/meta.txt").find("0x0213,  5, LINETO"), std::string::npos);
+
+    r = run({"--via-file", "--cdir", cdir, walk});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(readFile(cdir + "/m.wmf"), readFile(walk));  // written unchanged
+
+    // Records that all fault: one message each through the host printer.
+    std::string faulty = readFile(walk).substr(22, 18);
+    const char pen[] = {3, 0, 0, 0, char(0xFA), 2};
+    for (int i = 0; i < 3; ++i) faulty.append(pen, sizeof pen);
+    writeFile(dir_.file("faulty.wmf"), faulty);
+    r = run({"--cdir", cdir, dir_.file("faulty.wmf")});
+    EXPECT_EQ(r.status, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(r.err.find(" Error translating metafile record " + std::to_string(i) + ".\n"), std::string::npos)
+            << r.err;
+    }
+    writeFile(dir_.file("empty.wmf"), "");
+    r = run({"--cdir", cdir, dir_.file("empty.wmf")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Image fetch failure! ("), std::string::npos) << r.err;
+}
+
 TEST(OlecvtInput, KindsAndPlaceableHeaders) {
     std::vector<uint8_t> emf(88, 0);
     emf[0] = 1;

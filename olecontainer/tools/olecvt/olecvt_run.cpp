@@ -38,6 +38,7 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
 struct Exports {
     int (*getConfiguration)(const char*) = nullptr;
     int (*buildFromMetafile)(ZelElmdscr**, void*) = nullptr;
+    int (*translateEnhanced)(ZelElmdscr**, void*) = nullptr;
 };
 
 // Writes the bytes to the c-directory's "c:\m.wmf"; false on failure.
@@ -152,8 +153,9 @@ int runOlecvt(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (p->input.empty()) return 0;
 
     x.buildFromMetafile = module->function<int(ZelElmdscr**, void*)>("bramhold_buildElmdscrFromMetafile");
-    if (x.buildFromMetafile == nullptr) {
-        err << "olecvt: bramhold has no export bramhold_buildElmdscrFromMetafile\n";
+    x.translateEnhanced = module->function<int(ZelElmdscr**, void*)>("wmfxlate_translateEnhanced");
+    if (x.buildFromMetafile == nullptr || x.translateEnhanced == nullptr) {
+        err << "olecvt: bramhold has no metafile translator\n";
         return 2;
     }
     ZelElmdscr* chain = nullptr;
@@ -164,11 +166,13 @@ int runOlecvt(const std::vector<std::string>& args, std::ostream& out, std::ostr
     } else {
         const MetafileInput metafile = classifyMetafile(std::move(bytes));
         if (metafile.enhanced) {
-            err << "olecvt: enhanced metafiles are not translated by this bramhold\n";
-            return 2;
+            HENHMETAFILE handle = SetEnhMetaFileBits(UINT(metafile.bytes.size()), metafile.bytes.data());
+            result = x.translateEnhanced(&chain, handle);
+            DeleteEnhMetaFile(handle);
+        } else {
+            HMETAFILE handle = SetMetaFileBitsEx(UINT(metafile.bytes.size()), metafile.bytes.data());
+            result = x.buildFromMetafile(&chain, handle);
         }
-        HMETAFILE handle = SetMetaFileBitsEx(UINT(metafile.bytes.size()), metafile.bytes.data());
-        result = x.buildFromMetafile(&chain, handle);
     }
     if (result != 0 || chain == nullptr) return 1;
     writeChain(chain, out);
