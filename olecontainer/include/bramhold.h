@@ -90,6 +90,11 @@ DLM_EXPORT int bramhold_buildElmdscrFromMetafile(ZelElmdscr** out, void* metafil
  * holds the chain, 0x8000 = nothing was produced. */
 DLM_EXPORT int wmfxlate_translateEnhanced(ZelElmdscr** out, void* metafile);
 
+/* Element colour of an RGB colour (0x00BBGGRR; only the low 24 bits
+ * count); index -1 rebuilds the matching palette from the host colour
+ * table (with UseWindowsColorMatch) and gives 0. */
+DLM_EXPORT int wmfxlate_cvtRGBToElementColor(int32_t index, uint32_t rgb);
+
 #ifdef __cplusplus
 }
 #endif

@@ -6,6 +6,7 @@
 #include "loaded_module.h"
 #include "vennadok_test.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -52,16 +53,62 @@ bool writeViaFile(const std::vector<uint8_t>& bytes, std::ostream& err) {
     return ok;
 }
 
-// One JSON line per element of the chain, in chain order.
+// The shortest text that reads back as the same double.
+std::string number(double v) {
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ptr);
+}
+
+const char* typeName(int32_t type) {
+    switch (type) {
+        case ZEL_ELEMENT_LINE: return "line";
+        case ZEL_ELEMENT_LINE_STRING: return "lstr";
+        case ZEL_ELEMENT_SHAPE: return "shape";
+        case ZEL_ELEMENT_COMPLEX_CHAIN: return "cchain";
+        case ZEL_ELEMENT_COMPLEX_SHAPE: return "cshape";
+        case ZEL_ELEMENT_ELLIPSE: return "ellipse";
+        default: return nullptr;
+    }
+}
+
+// One JSON line per element of the chain, in chain order, components after
+// their header one "d" deeper.
 void writeChain(const ZelElmdscr* chain, std::ostream& out) {
     const size_t n = vennadokTest_chainLength(chain);
     for (size_t i = 0; i < n; ++i) {
         VennadokTestElement e{};
         if (vennadokTest_chainElement(chain, i, &e) != 0) break;
-        out << "{\"d\":" << e.depth << ",\"t\":" << e.type << "}\n";
+        const char* name = typeName(e.type);
+        out << "{\"d\":" << e.depth << ",\"t\":";
+        if (name != nullptr) {
+            out << '"' << name << '"';
+        } else {
+            out << e.type;
+        }
+        out << ",\"c\":" << e.colour << ",\"w\":" << e.weight << ",\"s\":" << e.style << ",\"fill\":";
+        if (e.fill < 0) {
+            out << "null";
+        } else {
+            out << e.fill;
+        }
+        out << ",\"gg\":0,\"lk\":null";
+        if (e.type == ZEL_ELEMENT_COMPLEX_CHAIN || e.type == ZEL_ELEMENT_COMPLEX_SHAPE) {
+            out << ",\"n\":" << e.components;
+        } else if (e.type == ZEL_ELEMENT_ELLIPSE) {
+            out << ",\"o\":[" << number(e.origin.x) << ',' << number(e.origin.y) << "],\"a\":" << number(e.primary)
+                << ",\"b\":" << number(e.secondary) << ",\"rot\":" << number(e.rotation) << ",\"start\":0,\"sweep\":"
+                << number(2 * 3.14159265358979323846);
+        } else if (e.pointCount != 0) {
+            out << ",\"p\":[";
+            for (size_t k = 0; k < e.pointCount; ++k) {
+                out << (k == 0 ? "" : ",") << '[' << number(e.points[k].x) << ',' << number(e.points[k].y) << ']';
+            }
+            out << ']';
+        }
+        out << "}\n";
     }
 }
-
 }  // namespace
 
 std::optional<OlecvtArgs> parseOlecvtArgs(const std::vector<std::string>& args, std::ostream& err) {

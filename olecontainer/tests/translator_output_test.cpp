@@ -1,0 +1,199 @@
+// The translator's output as host elements: pen styles and weights, colour
+// translation, long point lists as complex chains, and what lines,
+// polylines, polygons, rectangles and ellipses become.
+#include "bramhold.h"
+#include "gdilite.h"
+#include "host_fixture.h"
+#include "ole_test_support.h"
+#include "wmfxlate_output.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<VennadokTestElement> elementsOf(const ZelElmdscr* chain) {
+    std::vector<VennadokTestElement> out(vennadokTest_chainLength(chain));
+    for (size_t i = 0; i < out.size(); ++i) vennadokTest_chainElement(chain, i, &out[i]);
+    return out;
+}
+
+std::vector<ZelDPoint3d> line(size_t n) {
+    std::vector<ZelDPoint3d> points;
+    for (size_t i = 0; i < n; ++i) points.push_back({double(i), double(i * 2), 0});
+    return points;
+}
+
+class TranslatorOutput : public vennadok::HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        initialize(0, 0, nullptr, 0x500);
+        bramholdUtil_getConfiguration(nullptr);
+    }
+    // Translates records (each a type and its 16-bit parameters) after a
+    // standard header; the chain's elements.
+    std::vector<VennadokTestElement> translate(const std::vector<std::pair<uint16_t, std::vector<uint16_t>>>& records) {
+        std::vector<uint16_t> words = {1, 9, 0x300, 0, 0, 0, 0, 0, 0};
+        for (const auto& [type, params] : records) {
+            words.push_back(uint16_t(3 + params.size()));
+            words.push_back(0);
+            words.push_back(type);
+            words.insert(words.end(), params.begin(), params.end());
+        }
+        words.insert(words.end(), {3, 0, 0});
+        std::vector<uint8_t> bytes;
+        for (uint16_t w : words) bytes.push_back(uint8_t(w)), bytes.push_back(uint8_t(w >> 8));
+        HMETAFILE h = SetMetaFileBitsEx(UINT(bytes.size()), bytes.data());
+        zelElmdscr_freeAll(&chain_);
+        bramhold_buildElmdscrFromMetafile(&chain_, h);
+        return elementsOf(chain_);
+    }
+    void TearDown() override {
+        zelElmdscr_freeAll(&chain_);
+        HostFixture::TearDown();
+    }
+    ZelElmdscr* chain_ = nullptr;
+    oletest::ScratchDir dir_;
+};
+
+TEST(TranslatorPens, StylesWeightsAndTheSymbologyWord) {
+    const int32_t styles[][2] = {{0, 0}, {1, 3}, {2, 1}, {3, 4}, {4, 6}, {5, 0}, {6, 0}, {-1, 0}};
+    for (const auto& [pen, line] : styles) EXPECT_EQ(wmfxlate::penLineStyle(pen), line) << pen;
+    const int32_t weights[][2] = {{0, 0}, {7, 0}, {8, 1}, {11, 1}, {12, 2}, {128, 31}, {200, 31}, {-8, 0}};
+    for (const auto& [width, weight] : weights) EXPECT_EQ(wmfxlate::penWeight(width), weight) << width;
+    EXPECT_EQ(wmfxlate::symbologyWord(0xAB, 5, 3), 0xAB00 | 5 << 3 | 3);
+}
+
+TEST_F(TranslatorOutput, ColoursThroughTheMatchPalette) {
+    uint8_t table[256][3] = {};
+    for (int k = 0; k < 256; ++k) table[k][0] = table[k][1] = table[k][2] = uint8_t(k);
+    table[0][0] = 1, table[0][1] = 2, table[0][2] = 3;     // palette entry 255
+    table[1][0] = 255, table[1][1] = 0, table[1][2] = 0;   // palette entry 0
+    table[2][0] = 255, table[2][1] = 0, table[2][2] = 0;   // equal: the first wins
+    vennadokTest_setColorTable(&table[0][0]);
+    bramholdUtil_getConfiguration("DoesBlackAndWhiteInvert0 UseWindowsColorMatch1");
+    EXPECT_EQ(wmfxlate_cvtRGBToElementColor(-1, 0), 0);
+    EXPECT_EQ(wmfxlate_cvtRGBToElementColor(0, 0x0000FF), 0);            // red
+    EXPECT_EQ(wmfxlate_cvtRGBToElementColor(0, 0xFF0000FF), 0);          // high byte ignored
+    EXPECT_EQ(wmfxlate_cvtRGBToElementColor(0, 0x030201), 255);
+    const int white = wmfxlate_cvtRGBToElementColor(0, 0xFFFFFF), black = wmfxlate_cvtRGBToElementColor(0, 0);
+    bramholdUtil_getConfiguration("DoesBlackAndWhiteInvert1");
+    EXPECT_EQ(wmfxlate_cvtRGBToElementColor(0, 0xFFFFFF), black);
+    EXPECT_EQ(wmfxlate_cvtRGBToElementColor(0, 0), white);
+    bramholdUtil_getConfiguration("DoesBlackAndWhiteInvert0 UseWindowsColorMatch0");
+    EXPECT_EQ(wmfxlate_cvtRGBToElementColor(0, 0x0000FF), zelColor_elementColorFromRGB(0, 0x0000FF));
+    EXPECT_EQ(wmfxlate_cvtRGBToElementColor(0, 0x0000FF), 1);  // the host's own match: table entry 1
+}
+
+TEST_F(TranslatorOutput, LongPointListsBecomeComplexChains) {
+    struct Case {
+        size_t points;
+        bool closed;
+        int32_t type;
+        std::vector<size_t> parts;  // points of each line string
+    };
+    const Case cases[] = {
+        {101, false, ZEL_ELEMENT_LINE_STRING, {}},
+        {102, false, ZEL_ELEMENT_COMPLEX_CHAIN, {101, 2}},
+        {201, false, ZEL_ELEMENT_COMPLEX_CHAIN, {101, 101}},
+        {50, true, ZEL_ELEMENT_SHAPE, {}},
+        {150, true, ZEL_ELEMENT_COMPLEX_SHAPE, {101, 50}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<ZelDPoint3d> points = line(c.points);
+        ZelElmdscr* made = wmfxlate::createLines(nullptr, points, c.closed, false);
+        ASSERT_NE(made, nullptr);
+        const std::vector<VennadokTestElement> e = elementsOf(made);
+        EXPECT_EQ(e[0].type, c.type) << c.points;
+        ASSERT_EQ(e.size(), 1 + c.parts.size()) << c.points;
+        double startX = 0;
+        for (size_t i = 0; i < c.parts.size(); ++i) {
+            EXPECT_EQ(e[1 + i].type, ZEL_ELEMENT_LINE_STRING);
+            EXPECT_EQ(e[1 + i].depth, 1);
+            EXPECT_EQ(e[1 + i].pointCount, c.parts[i]);
+            EXPECT_EQ(e[1 + i].points[0].x, startX);  // starts where the last one ended
+            startX = e[1 + i].points[e[1 + i].pointCount - 1].x;
+        }
+        if (!c.parts.empty()) {
+            EXPECT_EQ(startX, double(c.points - 1));
+        }
+        zelElmdscr_freeAll(&made);
+    }
+}
+
+// Records: pen red (width 8), brush blue, both selected.
+const std::vector<std::pair<uint16_t, std::vector<uint16_t>>> kPenAndBrush = {
+    {0x02FA, {0, 8, 0, 0x00FF, 0}}, {0x012D, {0}}, {0x02FC, {0, 0, 0xFF, 0}}, {0x012D, {1}}};
+
+TEST_F(TranslatorOutput, LinesAndPolylinesTakeThePen) {
+    bramholdUtil_getConfiguration("UseWindowsColorMatch0 DoesBlackAndWhiteInvert0");
+    auto records = kPenAndBrush;
+    records.push_back({0x0214, {20, 10}});                       // move to (10, 20)
+    records.push_back({0x0213, {40, 30}});                       // line to (30, 40)
+    records.push_back({0x0102, {2}});                            // opaque background
+    records.push_back({0x0325, {3, 0, 0, 10, 0, 10, 10}});       // polyline
+    const std::vector<VennadokTestElement> e = translate(records);
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].type, ZEL_ELEMENT_LINE);
+    EXPECT_EQ(e[0].points[0].x, 10);
+    EXPECT_EQ(e[0].points[0].y, -20);  // y up
+    EXPECT_EQ(e[0].points[1].y, -40);
+    EXPECT_EQ(e[0].colour, zelColor_elementColorFromRGB(0, 0x0000FF));
+    EXPECT_EQ(e[0].weight, 1);
+    EXPECT_EQ(e[1].type, ZEL_ELEMENT_LINE_STRING);
+    EXPECT_EQ(e[1].fill, -1);  // line strings are never filled
+}
+
+TEST_F(TranslatorOutput, ShapesFillsAndOutlines) {
+    bramholdUtil_getConfiguration("UseWindowsColorMatch0 DoesBlackAndWhiteInvert0");
+    const int32_t red = zelColor_elementColorFromRGB(0, 0x0000FF), blue = zelColor_elementColorFromRGB(0, 0xFF0000);
+    auto records = kPenAndBrush;
+    records.push_back({0x0102, {1}});                            // transparent background
+    records.push_back({0x041B, {10, 10, 0, 0}});                 // rectangle: not filled
+    records.push_back({0x0102, {2}});
+    records.push_back({0x041B, {10, 10, 0, 0}});                 // filled
+    records.push_back({0x0324, {3, 0, 0, 10, 0, 5, 5}});         // polygon: filled, closed by repeating
+    records.push_back({0x0418, {10, 20, 0, 0}});                 // ellipse: filled, then outline
+    records.push_back({0x02FA, {5, 0, 0, 0, 0}});                // a null pen...
+    records.push_back({0x012D, {2}});
+    records.push_back({0x0324, {3, 0, 0, 10, 0, 5, 5}});         // ...outlines in the brush colour
+    records.push_back({0x02FC, {1, 0, 0, 0}});                   // and a hollow brush
+    records.push_back({0x012D, {3}});
+    records.push_back({0x0324, {3, 0, 0, 10, 0, 5, 5}});         // draws nothing
+    const std::vector<VennadokTestElement> e = translate(records);
+    ASSERT_EQ(e.size(), 6u);
+    EXPECT_EQ(e[0].type, ZEL_ELEMENT_SHAPE);
+    EXPECT_EQ(e[0].fill, -1);
+    EXPECT_EQ(e[0].pointCount, 5u);
+    EXPECT_EQ(e[1].fill, blue);
+    EXPECT_EQ(e[1].colour, red);
+    EXPECT_EQ(e[2].pointCount, 4u);
+    EXPECT_EQ(e[2].fill, blue);
+    EXPECT_EQ(e[3].type, ZEL_ELEMENT_ELLIPSE);
+    EXPECT_EQ(e[3].fill, blue);
+    EXPECT_EQ(e[3].primary, 10);
+    EXPECT_EQ(e[3].secondary, 5);
+    EXPECT_EQ(e[3].origin.y, -5);
+    EXPECT_EQ(e[4].type, ZEL_ELEMENT_ELLIPSE);
+    EXPECT_EQ(e[4].fill, -1);
+    EXPECT_EQ(e[4].colour, red);
+    EXPECT_EQ(e[5].colour, blue);  // null pen: the brush colour
+}
+
+TEST_F(TranslatorOutput, ClipPathPolygonsAreNotDrawn) {
+    auto records = kPenAndBrush;
+    records.push_back({0x0626, {4096, 0}});
+    records.push_back({0x0324, {3, 0, 0, 10, 0, 5, 5}});
+    records.push_back({0x0626, {4097, 2, 2}});
+    records.push_back({0x0324, {3, 0, 0, 10, 0, 5, 5}});
+    EXPECT_EQ(translate(records).size(), 1u);
+}
+
+TEST_F(TranslatorOutput, PolygonCountsPastTheRecordFaultIt) {
+    auto records = kPenAndBrush;
+    records.push_back({0x0324, {40, 0, 0, 10, 0}});
+    records.push_back({0x0538, {2, 3, 300, 0, 0, 1, 1, 2, 2}});
+    EXPECT_TRUE(translate(records).empty());
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The drawing records as host elements: line to, polylines, polygons and
+// polypolygons (each polygon a shape of its own), rectangles and ellipses,
+// with the pen's symbology and the brush's fill.
+#include "wmfxlate_output.h"
+
+#include "bramhold.h"
+
+#include <cmath>
+
+namespace wmfxlate {
+
+namespace {
+
+constexpr size_t kParams = 6;
+constexpr int32_t kNullPen = 5;
+constexpr int32_t kHollowBrush = 1;
+
+struct Symbology {
+    bool outline = true;   // false for a null pen
+    bool filled = true;    // false for a hollow brush
+    int32_t penColour = 0, style = 0, weight = 0;
+    int32_t brushColour = 0;
+};
+
+Symbology symbologyOf(TranslatorState& s) {
+    DrawingState& d = s.current();
+    Symbology y;
+    const ObjectEntry& pen = s.objects[size_t(d.pen)];
+    const ObjectEntry& brush = s.objects[size_t(d.brush)];
+    y.outline = !(pen.kind == 'P' && pen.style == kNullPen);
+    y.filled = !(brush.kind == 'B' && brush.brushStyle == kHollowBrush);
+    y.penColour = pen.kind == 'P' ? pen.colour : drawing().elementColour(0);  // slot 0: black
+    y.style = pen.lineStyle;
+    y.weight = pen.weight;
+    y.brushColour = brush.colour;
+    return y;
+}
+
+ZelDPoint3d transformed(const DrawingState& d, double x, double y) {
+    ZelDPoint3d p{0, 0, 0};
+    d.transform.apply(x, y, p.x, p.y);
+    return p;
+}
+
+// Points stored x, y from offset (count of them).
+std::vector<ZelDPoint3d> pointsAt(const DrawingState& d, const MetaRecordReader& r, size_t offset, size_t count) {
+    r.check(offset, count * 4);
+    std::vector<ZelDPoint3d> points;
+    points.reserve(count);
+    for (size_t i = 0; i < count; ++i) points.push_back(transformed(d, r.i16(offset + i * 4), r.i16(offset + i * 4 + 2)));
+    return points;
+}
+
+void add(TranslatorState& s, ZelElmdscr* element) {
+    if (element != nullptr) zelElmdscr_initOrAddToChain(&s.chain, element);
+}
+
+// A closed shape of points, filled in the brush colour when fill is set,
+// outlined by the pen (in the brush colour when the pen is null).
+void closedShape(TranslatorState& s, std::vector<ZelDPoint3d> points, bool fill) {
+    const Symbology y = symbologyOf(s);
+    if (points.size() < 3) return;
+    if (points.front().x != points.back().x || points.front().y != points.back().y) points.push_back(points.front());
+    ZelElmdscr* shape = createLines(nullptr, points, true, fill);
+    if (shape == nullptr) return;
+    if (y.outline) {
+        zelElmdscr_setSymbology(shape, y.penColour, y.style, y.weight);
+    } else {
+        zelElmdscr_setSymbology(shape, y.brushColour, 0, 0);
+    }
+    if (fill) zelElmdscr_addFill(shape, y.brushColour);
+    add(s, shape);
+}
+
+void rectangle(TranslatorState& s, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const DrawingState& d = s.current();
+    const Symbology y = symbologyOf(s);
+    std::vector<ZelDPoint3d> corners = {transformed(d, left, top), transformed(d, right, top),
+                                        transformed(d, right, bottom), transformed(d, left, bottom),
+                                        transformed(d, left, top)};
+    // Filled only when the background is opaque (the metafile's own rule).
+    closedShape(s, std::move(corners), d.backgroundFilled && y.filled);
+}
+
+void ellipse(TranslatorState& s, const MetaRecordReader& r) {
+    const DrawingState& d = s.current();
+    const Symbology y = symbologyOf(s);
+    const double bottom = r.i16(kParams), right = r.i16(kParams + 2), top = r.i16(kParams + 4),
+                 left = r.i16(kParams + 6);
+    const ZelDPoint3d centre = transformed(d, (left + right) / 2, (top + bottom) / 2);
+    const double a = std::fabs((right - left) / 2 * d.transform.m[0][0]);
+    const double b = std::fabs((bottom - top) / 2 * d.transform.m[1][1]);
+    if (y.filled) {
+        ZelElmdscr* filled = nullptr;
+        if (zelEllipse_create(&filled, nullptr, &centre, a, b, 0, 1) == 0) {
+            zelElmdscr_setSymbology(filled, y.brushColour, 0, 0);
+            zelElmdscr_addFill(filled, y.brushColour);
+            add(s, filled);
+        }
+    }
+    if (!y.outline) return;
+    ZelElmdscr* outline = nullptr;
+    if (zelEllipse_create(&outline, nullptr, &centre, a, b, 0, 0) == 0) {
+        zelElmdscr_setSymbology(outline, y.penColour, y.style, y.weight);
+        add(s, outline);
+    }
+}
+
+void lineTo(TranslatorState& s, const MetaRecordReader& r) {
+    const DrawingState& d = s.current();
+    const Symbology y = symbologyOf(s);
+    const ZelDPoint3d ends[2] = {transformed(d, d.x, d.y), transformed(d, r.i16(kParams + 2), r.i16(kParams))};
+    ZelElmdscr* line = nullptr;
+    if (zelLine_create(&line, nullptr, ends) != 0) return;
+    zelElmdscr_setSymbology(line, y.penColour, y.style, y.weight);
+    add(s, line);
+}
+
+void polyline(TranslatorState& s, const MetaRecordReader& r) {
+    const Symbology y = symbologyOf(s);
+    if (!y.outline) return;
+    const std::vector<ZelDPoint3d> points = pointsAt(s.current(), r, kParams + 2, r.u16(kParams));
+    if (points.size() < 2) return;
+    // Line strings are never filled.
+    ZelElmdscr* lines = createLines(nullptr, points, false, false);
+    if (lines == nullptr) return;
+    zelElmdscr_setSymbology(lines, y.penColour, y.style, y.weight);
+    add(s, lines);
+}
+
+void polygonIntoClipGraph(DrawingState& d, const std::vector<ZelDPoint3d>& points) {
+    VuSet* graph = d.clipGraph.get();
+    if (graph == nullptr) return;
+    log_printf(2, "wmfxlate_addAPolygonToClippingGraph:\n");
+    if (graph->loopSets.empty()) graph->loopSets.emplace_back();
+    VuLoop loop;
+    for (const ZelDPoint3d& p : points) loop.push_back({p.x, p.y});
+    graph->loopSets.back().push_back(std::move(loop));
+}
+
+void polygons(TranslatorState& s, const MetaRecordReader& r, bool many) {
+    DrawingState& d = s.current();
+    std::vector<size_t> counts;
+    size_t at = kParams;
+    if (many) {
+        const size_t n = r.u16(at);
+        at += 2;
+        for (size_t i = 0; i < n; ++i, at += 2) counts.push_back(r.u16(at));
+    } else {
+        counts.push_back(r.u16(at));
+        at += 2;
+    }
+    // Counts that run past the record skip all of it (the check faults).
+    size_t total = 0;
+    for (size_t count : counts) total += count;
+    r.check(at, total * 4);
+    const Symbology y = symbologyOf(s);
+    for (size_t count : counts) {
+        const std::vector<ZelDPoint3d> points = pointsAt(d, r, at, count);
+        at += count * 4;
+        if (d.clipPathMode) {
+            polygonIntoClipGraph(d, points);
+        } else if (!d.suppressed) {
+            closedShape(s, points, y.filled);
+        }
+    }
+}
+
+}  // namespace
+
+void ElementDrawing::makePen(TranslatorState&, ObjectEntry& pen) {
+    pen.lineStyle = penLineStyle(pen.style);
+    pen.weight = penWeight(pen.width);
+}
+
+void ElementDrawing::draw(TranslatorState& s, uint16_t type, const MetaRecordReader& r) {
+    const Symbology y = symbologyOf(s);
+    if (!y.outline && !y.filled) return;  // nothing to draw with
+    switch (type) {
+        case 0x0213: lineTo(s, r); break;
+        case 0x0325: polyline(s, r); break;
+        case 0x0324: polygons(s, r, false); break;
+        case 0x0538: polygons(s, r, true); break;
+        case 0x041B:
+            rectangle(s, r.i16(kParams + 6), r.i16(kParams + 4), r.i16(kParams + 2), r.i16(kParams));
+            break;
+        case 0x061C:
+            rectangle(s, r.i16(kParams + 10), r.i16(kParams + 8), r.i16(kParams + 6), r.i16(kParams + 4));
+            break;
+        case 0x0418: ellipse(s, r); break;
+        default: break;
+    }
+}
+
+}  // namespace wmfxlate
