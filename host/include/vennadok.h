@@ -227,6 +227,7 @@ VENNADOK_API void zelElmdscr_freeAll(ZelElmdscr** chain);
 
 /* Element types the OLE container makes. */
 enum {
+    ZEL_ELEMENT_CELL = 2, /* also a shape with holes (a grouped hole) */
     ZEL_ELEMENT_LINE = 3,
     ZEL_ELEMENT_LINE_STRING = 4,
     ZEL_ELEMENT_SHAPE = 6,
@@ -249,6 +250,9 @@ VENNADOK_API int zelComplexChain_createHeader(ZelElmdscr** out, int32_t closed, 
 /* An ellipse: centre, primary and secondary axes, rotation (radians). */
 VENNADOK_API int zelEllipse_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* centre,
                                    double primary, double secondary, double rotation, int32_t fill);
+/* A shape with holes: a grouped-hole cell whose components are the outer
+ * shapes (a chain) and then the holes (a chain); the chains become its. */
+VENNADOK_API int zelElmdscr_createShapeWithHoles(ZelElmdscr** out, ZelElmdscr* outers, ZelElmdscr* holes);
 /* Symbology of an element (and its components): colour 0-255, style 0-7,
  * weight 0-31. */
 VENNADOK_API int zelElmdscr_setSymbology(ZelElmdscr* element, int32_t colour, int32_t style, int32_t weight);

@@ -133,6 +133,8 @@ typedef struct VennadokTestElement {
     int32_t fill;       /* fill colour, -1 = not filled */
     int32_t closed;     /* complex headers: 1 = complex shape */
     int32_t components; /* complex headers: their components */
+    int32_t groupedHole;  /* cells: 1 for a shape with holes */
+    int32_t hole;       /* shapes: 1 for a hole of a shape with holes */
     size_t pointCount;  /* lines, line strings, shapes */
     const ZelDPoint3d* points;  /* valid while the chain lives */
     ZelDPoint3d origin; /* ellipses: centre */

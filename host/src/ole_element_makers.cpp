@@ -86,6 +86,19 @@ int zelEllipse_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint
     return 0;
 }
 
+int zelElmdscr_createShapeWithHoles(ZelElmdscr** out, ZelElmdscr* outers, ZelElmdscr* holes) {
+    logCall("zelElmdscr_createShapeWithHoles", {});
+    if (out == nullptr || outers == nullptr) return 1;
+    *out = made(ZEL_ELEMENT_CELL, nullptr);
+    (*out)->groupedHole = true;
+    for (ZelElmdscr* h = holes; h != nullptr; h = h->next) h->hole = true;
+    (*out)->components = outers;
+    ZelElmdscr** tail = &(*out)->components;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    *tail = holes;
+    return 0;
+}
+
 int zelElmdscr_setSymbology(ZelElmdscr* element, int32_t colour, int32_t style, int32_t weight) {
     logCall("zelElmdscr_setSymbology", {colour, style, weight});
     if (element == nullptr) return 1;

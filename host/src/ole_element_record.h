@@ -19,6 +19,8 @@ struct ZelElmdscr {
     std::vector<ZelDPoint3d> points;
     ZelDPoint3d origin{};
     double primary = 0, secondary = 0, rotation = 0;
+    bool groupedHole = false;
+    bool hole = false;
 };
 static_assert(offsetof(ZelElmdscr, header) == 0);
 

@@ -118,6 +118,8 @@ int vennadokTest_chainElement(const ZelElmdscr* chain, size_t index, VennadokTes
         out->fill = d.fill;
         out->closed = d.closed;
         for (const ZelElmdscr* c = d.components; c != nullptr; c = c->next) ++out->components;
+        out->groupedHole = d.groupedHole;
+        out->hole = d.hole;
         out->pointCount = d.points.size();
         out->points = d.points.empty() ? nullptr : d.points.data();
         out->origin = d.origin;

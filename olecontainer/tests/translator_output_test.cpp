@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 std::vector<VennadokTestElement> elementsOf(const ZelElmdscr* chain) {
@@ -178,6 +180,92 @@ TEST_F(TranslatorOutput, ShapesFillsAndOutlines) {
     EXPECT_EQ(e[4].fill, -1);
     EXPECT_EQ(e[4].colour, red);
     EXPECT_EQ(e[5].colour, blue);  // null pen: the brush colour
+}
+
+TEST_F(TranslatorOutput, PaletteIndexedColoursTakeTheSelectedPalette) {
+    uint8_t table[256][3] = {};
+    table[5][0] = 255;  // red
+    table[6][2] = 255;  // blue
+    table[7][0] = 1;
+    vennadokTest_setColorTable(&table[0][0]);
+    bramholdUtil_getConfiguration("UseWindowsColorMatch0 DoesBlackAndWhiteInvert0");
+    const std::vector<std::pair<uint16_t, std::vector<uint16_t>>> records = {
+        {0x00F7, {0x300, 2, 0x0000, 0x0000, 0x0000, 0x00FF}},  // entries: black, blue
+        {0x0234, {0}},                                         // select the palette
+        {0x02FA, {0, 8, 0, 0x0001, 0x0100}},                   // pen: palette index 1
+        {0x012D, {1}},
+        {0x02FA, {0, 8, 0, 0x0001, 0x0200}},                   // high byte 2: its own colour
+        {0x0214, {0, 0}},
+        {0x0213, {5, 5}},
+        {0x012D, {2}},
+        {0x0213, {9, 9}}};
+    const std::vector<VennadokTestElement> e = translate(records);
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].colour, 6);  // blue, from the palette
+    EXPECT_EQ(e[1].colour, 7);  // 0x000001 itself
+}
+
+// |area| of a closed shape element's points.
+double areaOf(const VennadokTestElement& e) {
+    double twice = 0;
+    for (size_t i = 0; i + 1 < e.pointCount; ++i) {
+        twice += e.points[i].x * e.points[i + 1].y - e.points[i + 1].x * e.points[i].y;
+    }
+    return std::fabs(twice / 2);
+}
+
+std::vector<uint16_t> square(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    return {uint16_t(x0), uint16_t(y0), uint16_t(x1), uint16_t(y0), uint16_t(x1), uint16_t(y1), uint16_t(x0), uint16_t(y1)};
+}
+
+std::vector<uint16_t> polyPolygon(const std::vector<std::vector<uint16_t>>& polygons) {
+    std::vector<uint16_t> params = {uint16_t(polygons.size())};
+    for (const auto& p : polygons) params.push_back(uint16_t(p.size() / 2));
+    for (const auto& p : polygons) params.insert(params.end(), p.begin(), p.end());
+    return params;
+}
+
+TEST_F(TranslatorOutput, PolygonsWithHolesByParity) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint16_t>> polygons;
+        std::vector<std::pair<uint16_t, std::vector<uint16_t>>> before;
+        size_t outers, holes;
+        double area;  // of the outer shapes, less the holes
+    };
+    const std::vector<Case> cases = {
+        {"square in a square", {square(0, 0, 100, 100), square(25, 25, 75, 75)}, {}, 1, 1, 10000 - 2500},
+        {"two squares apart", {square(0, 0, 10, 10), square(20, 0, 30, 10)}, {}, 2, 0, 200},
+        {"bow-tie", {{0, 0, 10, 10, 10, 0, 0, 10}}, {}, 2, 0, 50},
+        {"zero area", {{0, 0, 10, 0, 20, 0}}, {}, 0, 0, 0},
+        {"clip rectangle", {square(0, 0, 100, 100)}, {{0x0416, {50, 50, 0, 0}}}, 1, 0, 2500},
+        {"clip path",
+         {square(0, 0, 100, 100)},
+         {{0x0626, {4096, 0}}, {0x0324, {4, 0, 0, 40, 0, 40, 40, 0, 40}}, {0x0626, {4097, 2, 2}}},
+         1, 0, 1600},
+    };
+    for (const Case& c : cases) {
+        auto records = kPenAndBrush;
+        records.insert(records.end(), c.before.begin(), c.before.end());
+        records.push_back({0x0538, polyPolygon(c.polygons)});
+        const std::vector<VennadokTestElement> e = translate(records);
+        size_t outers = 0, holes = 0;
+        double area = 0;
+        for (const VennadokTestElement& x : e) {
+            if (x.type != ZEL_ELEMENT_SHAPE) continue;
+            (x.hole ? holes : outers) += 1;
+            area += x.hole ? -areaOf(x) : areaOf(x);
+        }
+        EXPECT_EQ(outers, c.outers) << c.what;
+        EXPECT_EQ(holes, c.holes) << c.what;
+        EXPECT_NEAR(area, c.area, 1e-6) << c.what;
+        if (c.holes != 0) {
+            ASSERT_FALSE(e.empty());
+            EXPECT_EQ(e[0].type, ZEL_ELEMENT_CELL) << c.what;
+            EXPECT_EQ(e[0].groupedHole, 1) << c.what;
+            EXPECT_EQ(e[0].components, int32_t(c.outers + c.holes)) << c.what;
+        }
+    }
 }
 
 TEST_F(TranslatorOutput, ClipPathPolygonsAreNotDrawn) {

@@ -128,18 +128,8 @@ void polyline(TranslatorState& s, const MetaRecordReader& r) {
     add(s, lines);
 }
 
-void polygonIntoClipGraph(DrawingState& d, const std::vector<ZelDPoint3d>& points) {
-    VuSet* graph = d.clipGraph.get();
-    if (graph == nullptr) return;
-    log_printf(2, "wmfxlate_addAPolygonToClippingGraph:\n");
-    if (graph->loopSets.empty()) graph->loopSets.emplace_back();
-    VuLoop loop;
-    for (const ZelDPoint3d& p : points) loop.push_back({p.x, p.y});
-    graph->loopSets.back().push_back(std::move(loop));
-}
-
-void polygons(TranslatorState& s, const MetaRecordReader& r, bool many) {
-    DrawingState& d = s.current();
+// Loops of the record's polygons, in metafile coordinates.
+std::vector<VuLoop> polygonLoops(const MetaRecordReader& r, bool many) {
     std::vector<size_t> counts;
     size_t at = kParams;
     if (many) {
@@ -154,16 +144,108 @@ void polygons(TranslatorState& s, const MetaRecordReader& r, bool many) {
     size_t total = 0;
     for (size_t count : counts) total += count;
     r.check(at, total * 4);
-    const Symbology y = symbologyOf(s);
+    std::vector<VuLoop> loops;
     for (size_t count : counts) {
-        const std::vector<ZelDPoint3d> points = pointsAt(d, r, at, count);
-        at += count * 4;
-        if (d.clipPathMode) {
-            polygonIntoClipGraph(d, points);
-        } else if (!d.suppressed) {
-            closedShape(s, points, y.filled);
+        VuLoop loop;
+        for (size_t i = 0; i < count; ++i, at += 4) loop.push_back({double(r.i16(at)), double(r.i16(at + 2))});
+        loops.push_back(std::move(loop));
+    }
+    return loops;
+}
+
+bool fullClip(const ClipRect& c) {
+    return c.left == -65535 && c.top == -65535 && c.right == 65535 && c.bottom == 65535;
+}
+
+// The polygons of one set, inside by parity, cut by the clip rectangle and
+// the clipping graph, as outer shapes and holes.
+void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops) {
+    const DrawingState& d = s.current();
+    const Symbology y = symbologyOf(s);
+    VuSet* graph = nullptr;
+    if (d.clipGraph.exists()) {
+        graph = vu_copyVuSet(d.clipGraph.get());
+        vu_stackPush(graph);
+    } else {
+        graph = vu_newVuSet(0);
+    }
+    for (const VuLoop& loop : loops) vu_makeLoopFromArray(graph, loop.data(), int(loop.size()), 1, 1);
+    vu_mergeLoops(graph);
+    vu_regularizeGraph(graph);
+    vu_markAlternatingExteriorBoundaries(graph, 1);
+    if (!fullClip(d.clip)) {
+        vu_stackPush(graph);
+        const VuPoint rect[4] = {{double(d.clip.left), double(d.clip.top)},
+                                 {double(d.clip.right), double(d.clip.top)},
+                                 {double(d.clip.right), double(d.clip.bottom)},
+                                 {double(d.clip.left), double(d.clip.bottom)}};
+        vu_makeLoopFromArray(graph, rect, 4, 1, 1);
+        vu_stackPopWithOperation(graph, vu_andLoops, 0);
+        vu_regularizeGraph(graph);
+    }
+    if (d.clipGraph.exists()) vu_stackPopWithOperation(graph, vu_andLoops, 0);
+    vu_grabArray(graph);
+    vu_splitMonotoneFacesToEdgeLimit(graph, 9999999);
+    vu_freeNonMarkedEdges(graph, 1);
+    vu_collectInteriorFaceLoops(graph);
+    vu_arrayOpen(graph);
+    ZelElmdscr* outers = nullptr;
+    ZelElmdscr* holes = nullptr;
+    VuLoop loop;
+    while (vu_arrayRead(graph, loop) != 0) {
+        const double area = vu_area(loop);
+        if (area == 0 || loop.size() < 3) {
+            log_printf(2, " Discarded zero area loop.");
+            continue;
+        }
+        std::vector<ZelDPoint3d> points;
+        for (const VuPoint& p : loop) points.push_back(transformed(d, p.x, p.y));
+        points.push_back(points.front());
+        ZelElmdscr* shape = createLines(nullptr, points, true, y.filled);
+        if (shape == nullptr) continue;
+        if (y.outline) {
+            zelElmdscr_setSymbology(shape, y.penColour, 0, 0);
+        } else {
+            zelElmdscr_setSymbology(shape, y.brushColour, 0, 0);
+        }
+        if (y.filled) zelElmdscr_addFill(shape, y.brushColour);
+        if (area > 0) {
+            zelElmdscr_initOrAddToChain(&outers, shape);
+        } else {
+            log_printf(2, " Hole ");
+            zelElmdscr_initOrAddToChain(&holes, shape);
         }
     }
+    vu_freeVuSet(graph);
+    if (outers == nullptr) {
+        log_printf(2, "Nothing generated.\n");
+        zelElmdscr_freeAll(&holes);
+        return;
+    }
+    if (holes == nullptr) {
+        add(s, outers);
+        return;
+    }
+    ZelElmdscr* grouped = nullptr;
+    if (zelElmdscr_createShapeWithHoles(&grouped, outers, holes) == 0) {
+        add(s, grouped);
+    } else {
+        zelElmdscr_freeAll(&outers);
+        zelElmdscr_freeAll(&holes);
+    }
+}
+
+void polygons(TranslatorState& s, const MetaRecordReader& r, bool many) {
+    DrawingState& d = s.current();
+    const std::vector<VuLoop> loops = polygonLoops(r, many);
+    if (d.clipPathMode) {
+        for (const VuLoop& loop : loops) {
+            log_printf(2, "wmfxlate_addAPolygonToClippingGraph:\n");
+            if (d.clipGraph.exists()) vu_makeLoopFromArray(d.clipGraph.get(), loop.data(), int(loop.size()), 1, 1);
+        }
+        return;
+    }
+    if (!d.suppressed) polygonsWithHoles(s, loops);
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ std::string number(double v) {
     return std::string(text, r.ptr);
 }
 
-const char* typeName(int32_t type) {
-    switch (type) {
+const char* typeName(const VennadokTestElement& e) {
+    if (e.type == ZEL_ELEMENT_CELL) return e.groupedHole ? "holes" : "cell";
+    switch (e.type) {
         case ZEL_ELEMENT_LINE: return "line";
         case ZEL_ELEMENT_LINE_STRING: return "lstr";
         case ZEL_ELEMENT_SHAPE: return "shape";
@@ -79,7 +80,7 @@ void writeChain(const ZelElmdscr* chain, std::ostream& out) {
     for (size_t i = 0; i < n; ++i) {
         VennadokTestElement e{};
         if (vennadokTest_chainElement(chain, i, &e) != 0) break;
-        const char* name = typeName(e.type);
+        const char* name = typeName(e);
         out << "{\"d\":" << e.depth << ",\"t\":";
         if (name != nullptr) {
             out << '"' << name << '"';
@@ -93,7 +94,7 @@ void writeChain(const ZelElmdscr* chain, std::ostream& out) {
             out << e.fill;
         }
         out << ",\"gg\":0,\"lk\":null";
-        if (e.type == ZEL_ELEMENT_COMPLEX_CHAIN || e.type == ZEL_ELEMENT_COMPLEX_SHAPE) {
+        if (e.type == ZEL_ELEMENT_COMPLEX_CHAIN || e.type == ZEL_ELEMENT_COMPLEX_SHAPE || e.type == ZEL_ELEMENT_CELL) {
             out << ",\"n\":" << e.components;
         } else if (e.type == ZEL_ELEMENT_ELLIPSE) {
             out << ",\"o\":[" << number(e.origin.x) << ',' << number(e.origin.y) << "],\"a\":" << number(e.primary)
@@ -105,6 +106,7 @@ void writeChain(const ZelElmdscr* chain, std::ostream& out) {
                 out << (k == 0 ? "" : ",") << '[' << number(e.points[k].x) << ',' << number(e.points[k].y) << ']';
             }
             out << ']';
+            if (e.hole) out << ",\"hole\":true";
         }
         out << "}\n";
     }
