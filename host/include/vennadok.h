@@ -233,7 +233,8 @@ enum {
     ZEL_ELEMENT_SHAPE = 6,
     ZEL_ELEMENT_COMPLEX_CHAIN = 12,
     ZEL_ELEMENT_COMPLEX_SHAPE = 14,
-    ZEL_ELEMENT_ELLIPSE = 15
+    ZEL_ELEMENT_ELLIPSE = 15,
+    ZEL_ELEMENT_TEXT = 17
 };
 
 /* Element makers.  A template (or null) gives the new element its
@@ -250,6 +251,15 @@ VENNADOK_API int zelComplexChain_createHeader(ZelElmdscr** out, int32_t closed, 
 /* An ellipse: centre, primary and secondary axes, rotation (radians). */
 VENNADOK_API int zelEllipse_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* centre,
                                    double primary, double secondary, double rotation, int32_t fill);
+/* A text element of count 16-bit characters at origin: font, height and
+ * width (negative: mirrored), justification, rotation and slant (degrees),
+ * the font's line-weight class. */
+VENNADOK_API int zelText_createWide(ZelElmdscr** out, const ZelElmdscr* templ, const uint16_t* text, int32_t count,
+                                    const ZelDPoint3d* origin, int32_t font, double height, double width,
+                                    int32_t justification, double rotation, double slant, int32_t lineWeight);
+/* The width of 'n' in a host font at a text height (the stand-in: 0.6 x
+ * the height); 0 = known. */
+VENNADOK_API int zelFontMgr_getnWidth(double* width, int32_t fontNumber, double height);
 /* A shape with holes: a grouped-hole cell whose components are the outer
  * shapes (a chain) and then the holes (a chain); the chains become its. */
 VENNADOK_API int zelElmdscr_createShapeWithHoles(ZelElmdscr** out, ZelElmdscr* outers, ZelElmdscr* holes);

@@ -139,6 +139,11 @@ typedef struct VennadokTestElement {
     const ZelDPoint3d* points;  /* valid while the chain lives */
     ZelDPoint3d origin; /* ellipses: centre */
     double primary, secondary, rotation;
+    /* texts */
+    int32_t font, justification, lineWeight;
+    double height, width, slant;    /* rotation above */
+    size_t textLength;
+    const uint16_t* text;           /* valid while the chain lives */
 } VennadokTestElement;
 
 /* Elements of a chain (headers and components). */

@@ -86,6 +86,26 @@ int zelEllipse_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint
     return 0;
 }
 
+int zelText_createWide(ZelElmdscr** out, const ZelElmdscr* templ, const uint16_t* text, int32_t count,
+                       const ZelDPoint3d* origin, int32_t font, double height, double width, int32_t justification,
+                       double rotation, double slant, int32_t lineWeight) {
+    logCall("zelText_createWide", {count, font, justification});
+    if (out == nullptr || text == nullptr || origin == nullptr || count < 1) return 1;
+    *out = made(ZEL_ELEMENT_TEXT, templ);
+    ZelElmdscr& d = **out;
+    d.text.assign(text, text + count);
+    d.origin = *origin;
+    d.font = font, d.height = height, d.width = width, d.justification = justification;
+    d.rotation = rotation, d.slant = slant, d.lineWeight = lineWeight;
+    return 0;
+}
+
+int zelFontMgr_getnWidth(double* width, int32_t, double height) {
+    if (width == nullptr) return 1;
+    *width = 0.6 * height;
+    return 0;
+}
+
 int zelElmdscr_createShapeWithHoles(ZelElmdscr** out, ZelElmdscr* outers, ZelElmdscr* holes) {
     logCall("zelElmdscr_createShapeWithHoles", {});
     if (out == nullptr || outers == nullptr) return 1;

@@ -119,6 +119,10 @@ int vennadokTest_chainElement(const ZelElmdscr* chain, size_t index, VennadokTes
         out->closed = d.closed;
         for (const ZelElmdscr* c = d.components; c != nullptr; c = c->next) ++out->components;
         out->groupedHole = d.groupedHole;
+        out->font = d.font, out->justification = d.justification, out->lineWeight = d.lineWeight;
+        out->height = d.height, out->width = d.width, out->slant = d.slant;
+        out->textLength = d.text.size();
+        out->text = d.text.empty() ? nullptr : d.text.data();
         out->hole = d.hole;
         out->pointCount = d.points.size();
         out->points = d.points.empty() ? nullptr : d.points.data();

@@ -268,6 +268,131 @@ TEST_F(TranslatorOutput, PolygonsWithHolesByParity) {
     }
 }
 
+// A font record: height, width, escapement, weight, italic, name.
+std::pair<uint16_t, std::vector<uint16_t>> fontRecord(int16_t height, int16_t width, int16_t escapement,
+                                                      int16_t weight, bool italic, const std::string& name) {
+    std::vector<uint16_t> p = {uint16_t(height), uint16_t(width), uint16_t(escapement), 0, uint16_t(weight),
+                               uint16_t(italic ? 1 : 0), 0, 0, 0};
+    std::string padded = name + '\0';
+    if (padded.size() % 2 != 0) padded += '\0';
+    for (size_t i = 0; i < padded.size(); i += 2) p.push_back(uint16_t(uint8_t(padded[i]) | uint8_t(padded[i + 1]) << 8));
+    return {0x02FB, p};
+}
+
+// A plain text record at (x, y).
+std::pair<uint16_t, std::vector<uint16_t>> textRecord(const std::string& text, int16_t x, int16_t y) {
+    std::vector<uint16_t> p = {uint16_t(text.size())};
+    std::string padded = text;
+    if (padded.size() % 2 != 0) padded += '\0';
+    for (size_t i = 0; i < padded.size(); i += 2) p.push_back(uint16_t(uint8_t(padded[i]) | uint8_t(padded[i + 1]) << 8));
+    p.push_back(uint16_t(y));
+    p.push_back(uint16_t(x));
+    return {0x0521, p};
+}
+
+std::string textOf(const VennadokTestElement& e) {
+    std::string t;
+    for (size_t i = 0; i < e.textLength; ++i) t += char(e.text[i]);
+    return t;
+}
+
+TEST_F(TranslatorOutput, TextJustificationRotationAndFonts) {
+    vennadokTest_setFont("Arial", 7);
+    vennadokTest_setCapHeight(7, 9.0);
+    struct Case {
+        uint16_t align;
+        int32_t justification;
+    };
+    const Case cases[] = {{0, 0}, {2, 12}, {6, 6}, {8, 127}, {10, 127}, {24, 2}, {26, 14}, {30, 8}};
+    for (const Case& c : cases) {
+        const std::vector<VennadokTestElement> e = translate(
+            {fontRecord(-60, 20, 900, 700, true, "Arial"), {0x012D, {0}}, {0x012E, {c.align}}, textRecord("Hi", 10, 20)});
+        ASSERT_EQ(e.size(), 1u) << c.align;
+        EXPECT_EQ(e[0].type, ZEL_ELEMENT_TEXT);
+        EXPECT_EQ(e[0].justification, c.justification) << c.align;
+        EXPECT_EQ(textOf(e[0]), "Hi");
+        EXPECT_EQ(e[0].font, 7);
+        EXPECT_EQ(e[0].height, 60);       // negative heights count as positive
+        EXPECT_EQ(e[0].width, 20);
+        EXPECT_EQ(e[0].rotation, -90.0);  // escapement 900
+        EXPECT_EQ(e[0].slant, -15.0);
+        EXPECT_EQ(e[0].lineWeight, 2);    // weight 700
+        EXPECT_EQ(e[0].origin.x, 10);
+        EXPECT_EQ(e[0].origin.y, -30);    // 20 + 60 / 6, y up
+    }
+    // Height 0 takes the cap height; a width outside 1..100 becomes 0.7 x the height.
+    std::vector<VennadokTestElement> e =
+        translate({fontRecord(0, 500, 0, 400, false, "Arial"), {0x012D, {0}}, textRecord("x", 0, 0)});
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].height, 9.0);
+    EXPECT_NEAR(e[0].width, 6.3, 1e-12);
+    EXPECT_EQ(e[0].lineWeight, 0);
+    EXPECT_EQ(e[0].rotation, 0.0);
+    // Empty text and a single blank give nothing.
+    EXPECT_TRUE(translate({textRecord("", 0, 0), textRecord(" ", 0, 0)}).empty());
+}
+
+TEST_F(TranslatorOutput, UnknownFontsAreSubstitutedWithAMessage) {
+    oletest::useHostTexts(dir_.file("host.rsc"), {{7, "Font %s replaced by %s"}, {9, "Links:"}});
+    bramholdUtil_getConfiguration(nullptr);
+    translate({fontRecord(10, 5, 0, 400, false, "Nowhere")});
+    EXPECT_NE(std::string(vennadokTest_stderrText()).find("message: Font Nowhere replaced by \n"), std::string::npos)
+        << vennadokTest_stderrText();
+    EXPECT_NE(std::string(vennadokTest_stderrText()).find("Links: Font Nowhere replaced by \n"), std::string::npos);
+    vennadokTest_clearStderr();
+    translate({fontRecord(10, 5, 0, 400, false, "System")});
+    EXPECT_STREQ(vennadokTest_stderrText(), "");
+    // A host text with other conversions is printed as it stands.
+    oletest::useHostTexts(dir_.file("host2.rsc"), {{7, "Font %d%n %s"}});
+    bramholdUtil_getConfiguration(nullptr);
+    translate({fontRecord(10, 5, 0, 400, false, "Nowhere")});
+    EXPECT_NE(std::string(vennadokTest_stderrText()).find("message: Font %d%n %s\n"), std::string::npos);
+}
+
+TEST_F(TranslatorOutput, SpacedTextGivesOneElementPerCharacter) {
+    vennadokTest_setFont("Arial", 7);
+    bramholdUtil_getConfiguration("UseInterCharacterSpacing1");
+    // Extended text: y, x, count, options 0, "abc" padded, spacing 10, 20, 30.
+    const std::vector<VennadokTestElement> e =
+        translate({fontRecord(12, 6, 0, 400, false, "Arial"), {0x012D, {0}},
+                   {0x0A32, {0, 100, 3, 0, uint16_t('a' | 'b' << 8), uint16_t('c'), 10, 20, 30}}});
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(textOf(e[0]) + textOf(e[1]) + textOf(e[2]), "abc");
+    EXPECT_EQ(e[0].origin.x, 100);
+    EXPECT_EQ(e[1].origin.x, 110);
+    EXPECT_EQ(e[2].origin.x, 130);
+    bramholdUtil_getConfiguration("UseInterCharacterSpacing0");
+    EXPECT_EQ(translate({fontRecord(12, 6, 0, 400, false, "Arial"), {0x012D, {0}},
+                         {0x0A32, {0, 100, 3, 0, uint16_t('a' | 'b' << 8), uint16_t('c'), 10, 20, 30}}})
+                  .size(),
+              1u);
+}
+
+TEST_F(TranslatorOutput, OpaqueTextBoxAndPositionUpdates) {
+    bramholdUtil_getConfiguration("AllowFilledBackgroundText1");
+    // Options 2 (opaque) with the box (0, 0, 50, 10).
+    std::vector<VennadokTestElement> e =
+        translate({{0x0A32, {5, 5, 2, 2, 0, 0, 50, 10, uint16_t('o' | 'k' << 8)}}});
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].type, ZEL_ELEMENT_SHAPE);
+    EXPECT_NE(e[0].fill, -1);
+    EXPECT_EQ(e[1].type, ZEL_ELEMENT_TEXT);
+    bramholdUtil_getConfiguration("AllowFilledBackgroundText0");
+    e = translate({{0x0A32, {5, 5, 2, 2, 0, 0, 50, 10, uint16_t('o' | 'k' << 8)}}});
+    ASSERT_EQ(e.size(), 1u);
+    // With the update flag the text starts at the current position, and the
+    // position moves on: a second text starts after the first one's width.
+    e = translate({fontRecord(12, 6, 0, 400, false, "Arial"), {0x012D, {0}}, {0x012E, {1}}, {0x0214, {0, 40}},
+                   textRecord("ab", 0, 0), textRecord("c", 0, 0)});
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].origin.x, 40);
+    EXPECT_EQ(e[1].origin.x, 52);
+}
+
+TEST_F(TranslatorOutput, TextCountsPastTheRecordFaultIt) {
+    EXPECT_TRUE(translate({{0x0521, {40, uint16_t('a' | 'b' << 8)}}, {0x0A32, {0, 0, 9, 0, 1}}}).empty());
+}
+
 TEST_F(TranslatorOutput, ClipPathPolygonsAreNotDrawn) {
     auto records = kPenAndBrush;
     records.push_back({0x0626, {4096, 0}});

@@ -270,6 +270,8 @@ void ElementDrawing::draw(TranslatorState& s, uint16_t type, const MetaRecordRea
             rectangle(s, r.i16(kParams + 10), r.i16(kParams + 8), r.i16(kParams + 6), r.i16(kParams + 4));
             break;
         case 0x0418: ellipse(s, r); break;
+        case 0x0521:
+        case 0x0A32: drawText(s, type, r); break;
         default: break;
     }
 }

@@ -30,7 +30,11 @@ public:
     void resetColours() override;
     int32_t elementColour(uint32_t rgb) override;
     void makePen(TranslatorState& s, ObjectEntry& pen) override;
+    void makeFont(TranslatorState& s, ObjectEntry& font) override;
     void draw(TranslatorState& s, uint16_t type, const MetaRecordReader& r) override;
+
+private:
+    void drawText(TranslatorState& s, uint16_t type, const MetaRecordReader& r);
 };
 
 }  // namespace wmfxlate

@@ -266,9 +266,13 @@ void handle(TranslatorState& s, uint16_t type, const MetaRecordReader& r) {
         case 0x0626: escape(s, r); break;
         default:
             if (isDrawingRecord(type)) {
+                if (type != 0x0213) {
+                    if (!d.suppressed) drawing().draw(s, type, r);
+                    break;
+                }
                 // A line ends at its point: read it before anything is drawn.
-                const int32_t y = type == 0x0213 ? r.i16(param(0)) : d.y;
-                const int32_t x = type == 0x0213 ? r.i16(param(1)) : d.x;
+                const int32_t y = r.i16(param(0));
+                const int32_t x = r.i16(param(1));
                 if (!d.suppressed) drawing().draw(s, type, r);
                 d.x = x;
                 d.y = y;

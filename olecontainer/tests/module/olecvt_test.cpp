@@ -63,7 +63,7 @@ TEST_F(Olecvt, TranslatesInputsThroughTheModule) {
     ProgramResult r = run({"--set", "Debug_CreateWmfxlateLogFile=1", "--cdir", cdir, walk});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 6u) << r.out;
+    ASSERT_EQ(lines.size(), 7u) << r.out;
     EXPECT_EQ(lines[0], R"({"d":0,"t":"line","c":84,"w":0,"s":0,"fill":null,"gg":0,"lk":null,"p":[[110,60],[900,700]]})");
     EXPECT_EQ(r.err.find("Error translating"), std::string::npos) << r.err;
     EXPECT_NE(readFile(cdir + "/meta.txt").find("0x0213,  5, LINETO"), std::string::npos);

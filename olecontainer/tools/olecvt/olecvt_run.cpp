@@ -7,6 +7,7 @@
 #include "vennadok_test.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -69,8 +70,35 @@ const char* typeName(const VennadokTestElement& e) {
         case ZEL_ELEMENT_COMPLEX_CHAIN: return "cchain";
         case ZEL_ELEMENT_COMPLEX_SHAPE: return "cshape";
         case ZEL_ELEMENT_ELLIPSE: return "ellipse";
+        case ZEL_ELEMENT_TEXT: return "text";
         default: return nullptr;
     }
+}
+
+// 16-bit characters as a JSON string (UTF-8, control characters escaped).
+std::string jsonText(const uint16_t* text, size_t length) {
+    std::string out = "\"";
+    for (size_t i = 0; i < length; ++i) {
+        const uint16_t c = text[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out + "\"";
 }
 
 // One JSON line per element of the chain, in chain order, components after
@@ -100,6 +128,11 @@ void writeChain(const ZelElmdscr* chain, std::ostream& out) {
             out << ",\"o\":[" << number(e.origin.x) << ',' << number(e.origin.y) << "],\"a\":" << number(e.primary)
                 << ",\"b\":" << number(e.secondary) << ",\"rot\":" << number(e.rotation) << ",\"start\":0,\"sweep\":"
                 << number(2 * 3.14159265358979323846);
+        } else if (e.type == ZEL_ELEMENT_TEXT) {
+            out << ",\"o\":[" << number(e.origin.x) << ',' << number(e.origin.y) << "],\"font\":" << e.font
+                << ",\"h\":" << number(e.height) << ",\"w\":" << number(e.width) << ",\"just\":" << e.justification
+                << ",\"rot\":" << number(e.rotation) << ",\"slant\":" << number(e.slant) << ",\"lw\":" << e.lineWeight
+                << ",\"text\":" << jsonText(e.text, e.textLength);
         } else if (e.pointCount != 0) {
             out << ",\"p\":[";
             for (size_t k = 0; k < e.pointCount; ++k) {
