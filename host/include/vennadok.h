@@ -234,6 +234,7 @@ enum {
     ZEL_ELEMENT_COMPLEX_CHAIN = 12,
     ZEL_ELEMENT_COMPLEX_SHAPE = 14,
     ZEL_ELEMENT_ELLIPSE = 15,
+    ZEL_ELEMENT_ARC = 16,
     ZEL_ELEMENT_TEXT = 17
 };
 
@@ -251,6 +252,14 @@ VENNADOK_API int zelComplexChain_createHeader(ZelElmdscr** out, int32_t closed, 
 /* An ellipse: centre, primary and secondary axes, rotation (radians). */
 VENNADOK_API int zelEllipse_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* centre,
                                    double primary, double secondary, double rotation, int32_t fill);
+/* An arc of an ellipse: centre, axes, rotation, start angle and sweep
+ * (radians, counter-clockwise). */
+VENNADOK_API int zelArc_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* centre, double primary,
+                               double secondary, double rotation, double start, double sweep);
+/* The end points and centre of an arc element; 0 = an arc. */
+VENNADOK_API int zelArc_extract(ZelDPoint3d* start, ZelDPoint3d* end, ZelDPoint3d* centre, const ZelElmdscr* arc);
+/* The host's tolerance for comparing with zero. */
+VENNADOK_API extern const double* fc_epsilonP;
 /* A text element of count 16-bit characters at origin: font, height and
  * width (negative: mirrored), justification, rotation and slant (degrees),
  * the font's line-weight class. */

@@ -139,6 +139,7 @@ typedef struct VennadokTestElement {
     const ZelDPoint3d* points;  /* valid while the chain lives */
     ZelDPoint3d origin; /* ellipses: centre */
     double primary, secondary, rotation;
+    double start, sweep;            /* arcs */
     /* texts */
     int32_t font, justification, lineWeight;
     double height, width, slant;    /* rotation above */

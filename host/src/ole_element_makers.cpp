@@ -8,6 +8,7 @@
 #include "vennadok_test.h"
 
 #include <array>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -83,6 +84,32 @@ int zelEllipse_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint
     (*out)->origin = *centre;
     (*out)->primary = primary, (*out)->secondary = secondary, (*out)->rotation = rotation;
     if (fill == 0) (*out)->fill = -1;
+    return 0;
+}
+
+int zelArc_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* centre, double primary,
+                  double secondary, double rotation, double start, double sweep) {
+    logCall("zelArc_create", {});
+    if (out == nullptr || centre == nullptr) return 1;
+    *out = made(ZEL_ELEMENT_ARC, templ);
+    ZelElmdscr& d = **out;
+    d.origin = *centre;
+    d.primary = primary, d.secondary = secondary, d.rotation = rotation, d.start = start, d.sweep = sweep;
+    d.fill = -1;
+    return 0;
+}
+
+int zelArc_extract(ZelDPoint3d* start, ZelDPoint3d* end, ZelDPoint3d* centre, const ZelElmdscr* arc) {
+    logCall("zelArc_extract", {});
+    if (arc == nullptr || arc->type != ZEL_ELEMENT_ARC) return 1;
+    auto at = [&](double angle) {
+        const double x = arc->primary * std::cos(angle), y = arc->secondary * std::sin(angle);
+        const double c = std::cos(arc->rotation), s = std::sin(arc->rotation);
+        return ZelDPoint3d{arc->origin.x + c * x - s * y, arc->origin.y + s * x + c * y, arc->origin.z};
+    };
+    if (start != nullptr) *start = at(arc->start);
+    if (end != nullptr) *end = at(arc->start + arc->sweep);
+    if (centre != nullptr) *centre = arc->origin;
     return 0;
 }
 

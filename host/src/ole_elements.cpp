@@ -128,6 +128,7 @@ int vennadokTest_chainElement(const ZelElmdscr* chain, size_t index, VennadokTes
         out->points = d.points.empty() ? nullptr : d.points.data();
         out->origin = d.origin;
         out->primary = d.primary, out->secondary = d.secondary, out->rotation = d.rotation;
+        out->start = d.start, out->sweep = d.sweep;
         return true;
     };
     return visit(chain, 0, f) ? 0 : 1;

@@ -393,6 +393,43 @@ TEST_F(TranslatorOutput, TextCountsPastTheRecordFaultIt) {
     EXPECT_TRUE(translate({{0x0521, {40, uint16_t('a' | 'b' << 8)}}, {0x0A32, {0, 0, 9, 0, 1}}}).empty());
 }
 
+TEST_F(TranslatorOutput, ArcsPiesAndChords) {
+    const double pi = 3.14159265358979323846;
+    // Box (0, 0)-(100, 100); start at the right (100, 50), end at the top (50, 0).
+    const std::vector<uint16_t> params = {0, 50, 50, 100, 100, 100, 0, 0};
+    std::vector<VennadokTestElement> e = translate({{0x0817, params}});
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].type, ZEL_ELEMENT_ARC);
+    EXPECT_NEAR(e[0].start, 0, 1e-12);
+    EXPECT_NEAR(e[0].sweep, pi / 2, 1e-12);  // counter-clockwise, y up
+    EXPECT_EQ(e[0].primary, 50);
+    EXPECT_EQ(e[0].origin.y, -50);
+    // End below the centre: a negative angle, the sweep made positive.
+    e = translate({{0x0817, {100, 50, 50, 100, 100, 100, 0, 0}}});
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_NEAR(e[0].sweep, 3 * pi / 2, 1e-12);
+
+    auto records = kPenAndBrush;
+    records.push_back({0x081A, params});  // pie
+    e = translate(records);
+    ASSERT_EQ(e.size(), 5u);  // the shape, its arc and line string, then both once more
+    EXPECT_EQ(e[0].type, ZEL_ELEMENT_COMPLEX_SHAPE);
+    EXPECT_NE(e[0].fill, -1);
+    EXPECT_EQ(e[1].type, ZEL_ELEMENT_ARC);
+    EXPECT_EQ(e[2].type, ZEL_ELEMENT_LINE_STRING);
+    EXPECT_EQ(e[2].pointCount, 3u);
+    EXPECT_NEAR(e[2].points[1].x, 50, 1e-9);  // through the centre
+    EXPECT_EQ(e[3].depth, 0);
+    EXPECT_EQ(e[3].type, ZEL_ELEMENT_ARC);
+    EXPECT_EQ(e[4].type, ZEL_ELEMENT_LINE_STRING);
+    records.back().first = 0x0830;  // chord: a line instead
+    e = translate(records);
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[2].type, ZEL_ELEMENT_LINE);
+    // No box: nothing, and no division by zero.
+    EXPECT_TRUE(translate({{0x0817, {0, 0, 0, 0, 10, 5, 10, 5}}}).empty());
+}
+
 TEST_F(TranslatorOutput, ClipPathPolygonsAreNotDrawn) {
     auto records = kPenAndBrush;
     records.push_back({0x0626, {4096, 0}});

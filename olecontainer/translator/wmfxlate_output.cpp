@@ -15,12 +15,7 @@ constexpr size_t kParams = 6;
 constexpr int32_t kNullPen = 5;
 constexpr int32_t kHollowBrush = 1;
 
-struct Symbology {
-    bool outline = true;   // false for a null pen
-    bool filled = true;    // false for a hollow brush
-    int32_t penColour = 0, style = 0, weight = 0;
-    int32_t brushColour = 0;
-};
+}  // namespace
 
 Symbology symbologyOf(TranslatorState& s) {
     DrawingState& d = s.current();
@@ -35,6 +30,8 @@ Symbology symbologyOf(TranslatorState& s) {
     y.brushColour = brush.colour;
     return y;
 }
+
+namespace {
 
 ZelDPoint3d transformed(const DrawingState& d, double x, double y) {
     ZelDPoint3d p{0, 0, 0};
@@ -272,6 +269,9 @@ void ElementDrawing::draw(TranslatorState& s, uint16_t type, const MetaRecordRea
         case 0x0418: ellipse(s, r); break;
         case 0x0521:
         case 0x0A32: drawText(s, type, r); break;
+        case 0x0817:
+        case 0x081A:
+        case 0x0830: drawArc(s, type, r); break;
         default: break;
     }
 }

@@ -25,6 +25,15 @@ int32_t penWeight(int32_t width);
 // descriptor could be made.
 ZelElmdscr* createLines(const ZelElmdscr* templ, const std::vector<ZelDPoint3d>& points, bool closed, bool fill);
 
+// What the selected pen and brush give an element.
+struct Symbology {
+    bool outline = true;   // false for a null pen
+    bool filled = true;    // false for a hollow brush
+    int32_t penColour = 0, style = 0, weight = 0;
+    int32_t brushColour = 0;
+};
+Symbology symbologyOf(TranslatorState& s);
+
 class ElementDrawing : public WmfDrawing {
 public:
     void resetColours() override;
@@ -35,6 +44,7 @@ public:
 
 private:
     void drawText(TranslatorState& s, uint16_t type, const MetaRecordReader& r);
+    void drawArc(TranslatorState& s, uint16_t type, const MetaRecordReader& r);
 };
 
 }  // namespace wmfxlate

@@ -71,6 +71,7 @@ const char* typeName(const VennadokTestElement& e) {
         case ZEL_ELEMENT_COMPLEX_SHAPE: return "cshape";
         case ZEL_ELEMENT_ELLIPSE: return "ellipse";
         case ZEL_ELEMENT_TEXT: return "text";
+        case ZEL_ELEMENT_ARC: return "arc";
         default: return nullptr;
     }
 }
@@ -124,10 +125,11 @@ void writeChain(const ZelElmdscr* chain, std::ostream& out) {
         out << ",\"gg\":0,\"lk\":null";
         if (e.type == ZEL_ELEMENT_COMPLEX_CHAIN || e.type == ZEL_ELEMENT_COMPLEX_SHAPE || e.type == ZEL_ELEMENT_CELL) {
             out << ",\"n\":" << e.components;
-        } else if (e.type == ZEL_ELEMENT_ELLIPSE) {
+        } else if (e.type == ZEL_ELEMENT_ELLIPSE || e.type == ZEL_ELEMENT_ARC) {
+            const bool arc = e.type == ZEL_ELEMENT_ARC;
             out << ",\"o\":[" << number(e.origin.x) << ',' << number(e.origin.y) << "],\"a\":" << number(e.primary)
-                << ",\"b\":" << number(e.secondary) << ",\"rot\":" << number(e.rotation) << ",\"start\":0,\"sweep\":"
-                << number(2 * 3.14159265358979323846);
+                << ",\"b\":" << number(e.secondary) << ",\"rot\":" << number(e.rotation) << ",\"start\":"
+                << number(arc ? e.start : 0.0) << ",\"sweep\":" << number(arc ? e.sweep : 2 * 3.14159265358979323846);
         } else if (e.type == ZEL_ELEMENT_TEXT) {
             out << ",\"o\":[" << number(e.origin.x) << ',' << number(e.origin.y) << "],\"font\":" << e.font
                 << ",\"h\":" << number(e.height) << ",\"w\":" << number(e.width) << ",\"just\":" << e.justification
