@@ -235,8 +235,24 @@ enum {
     ZEL_ELEMENT_COMPLEX_SHAPE = 14,
     ZEL_ELEMENT_ELLIPSE = 15,
     ZEL_ELEMENT_ARC = 16,
-    ZEL_ELEMENT_TEXT = 17
+    ZEL_ELEMENT_TEXT = 17,
+    ZEL_ELEMENT_BSPLINE = 27
 };
+
+/* A B-spline curve record: poles and the full knot vector (poles + order
+ * knots). */
+typedef struct ZelBsplineCurve {
+    int32_t order;
+    int32_t poleCount;
+    ZelDPoint3d* poles;
+    double* knots;
+} ZelBsplineCurve;
+
+/* A curve record for poles of order (knots zero); 0 = made. */
+VENNADOK_API int zelBspline_allocateCurve(ZelBsplineCurve** out, int32_t poles, int32_t order);
+/* A B-spline element of the curve (copied). */
+VENNADOK_API int zelBspline_createCurve(ZelElmdscr** out, const ZelElmdscr* templ, const ZelBsplineCurve* curve);
+VENNADOK_API void zelBspline_freeCurve(ZelBsplineCurve** curve);
 
 /* Element makers.  A template (or null) gives the new element its
  * symbology and fill; out receives a new descriptor; 0 = made, nonzero for

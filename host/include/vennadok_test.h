@@ -140,6 +140,9 @@ typedef struct VennadokTestElement {
     ZelDPoint3d origin; /* ellipses: centre */
     double primary, secondary, rotation;
     double start, sweep;            /* arcs */
+    int32_t order;                  /* B-splines: poles in points */
+    size_t knotCount;
+    const double* knots;
     /* texts */
     int32_t font, justification, lineWeight;
     double height, width, slant;    /* rotation above */

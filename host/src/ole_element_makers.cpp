@@ -113,6 +113,34 @@ int zelArc_extract(ZelDPoint3d* start, ZelDPoint3d* end, ZelDPoint3d* centre, co
     return 0;
 }
 
+int zelBspline_allocateCurve(ZelBsplineCurve** out, int32_t poles, int32_t order) {
+    logCall("zelBspline_allocateCurve", {poles, order});
+    if (out == nullptr || poles < 2 || order < 2 || poles > 1000000) return 1;
+    auto* c = new ZelBsplineCurve{order, poles, new ZelDPoint3d[size_t(poles)](), new double[size_t(poles + order)]()};
+    *out = c;
+    return 0;
+}
+
+int zelBspline_createCurve(ZelElmdscr** out, const ZelElmdscr* templ, const ZelBsplineCurve* curve) {
+    logCall("zelBspline_createCurve", {});
+    if (out == nullptr || curve == nullptr) return 1;
+    *out = made(ZEL_ELEMENT_BSPLINE, templ);
+    (*out)->fill = -1;
+    (*out)->order = curve->order;
+    (*out)->points.assign(curve->poles, curve->poles + curve->poleCount);
+    (*out)->knots.assign(curve->knots, curve->knots + curve->poleCount + curve->order);
+    return 0;
+}
+
+void zelBspline_freeCurve(ZelBsplineCurve** curve) {
+    logCall("zelBspline_freeCurve", {});
+    if (curve == nullptr || *curve == nullptr) return;
+    delete[] (*curve)->poles;
+    delete[] (*curve)->knots;
+    delete *curve;
+    *curve = nullptr;
+}
+
 int zelText_createWide(ZelElmdscr** out, const ZelElmdscr* templ, const uint16_t* text, int32_t count,
                        const ZelDPoint3d* origin, int32_t font, double height, double width, int32_t justification,
                        double rotation, double slant, int32_t lineWeight) {

@@ -20,6 +20,8 @@ struct ZelElmdscr {
     ZelDPoint3d origin{};
     double primary = 0, secondary = 0, rotation = 0;
     double start = 0, sweep = 0;
+    int32_t order = 0;
+    std::vector<double> knots;
     int32_t font = 0, justification = 0, lineWeight = 0;
     double height = 0, width = 0, slant = 0;
     std::vector<uint16_t> text;

@@ -129,6 +129,9 @@ int vennadokTest_chainElement(const ZelElmdscr* chain, size_t index, VennadokTes
         out->origin = d.origin;
         out->primary = d.primary, out->secondary = d.secondary, out->rotation = d.rotation;
         out->start = d.start, out->sweep = d.sweep;
+        out->order = d.order;
+        out->knotCount = d.knots.size();
+        out->knots = d.knots.empty() ? nullptr : d.knots.data();
         return true;
     };
     return visit(chain, 0, f) ? 0 : 1;

@@ -187,6 +187,106 @@ TEST_F(TranslatorFixtures, EnhancedStateAndTransform) {
     wmfxlate::setDrawing(previous);
 }
 
+// A point of a B-spline by de Boor's algorithm.
+ZelDPoint3d deBoor(const VennadokTestElement& e, double t) {
+    const int p = e.order - 1;
+    const int n = int(e.pointCount);
+    int k = p;
+    while (k < n - 1 && t >= e.knots[k + 1]) ++k;
+    std::vector<ZelDPoint3d> d(e.points + k - p, e.points + k + 1);
+    for (int r = 1; r <= p; ++r) {
+        for (int j = p; j >= r; --j) {
+            const int i = k - p + j;
+            const double denom = e.knots[i + p - r + 1] - e.knots[i];
+            const double a = denom == 0 ? 0 : (t - e.knots[i]) / denom;
+            d[size_t(j)].x = (1 - a) * d[size_t(j - 1)].x + a * d[size_t(j)].x;
+            d[size_t(j)].y = (1 - a) * d[size_t(j - 1)].y + a * d[size_t(j)].y;
+        }
+    }
+    return d[size_t(p)];
+}
+
+// A point of a cubic Bezier segment by de Casteljau.
+ZelDPoint3d deCasteljau(std::vector<ZelDPoint3d> q, double t) {
+    for (size_t r = 1; r < q.size(); ++r) {
+        for (size_t i = 0; i + r < q.size(); ++i) {
+            q[i].x = (1 - t) * q[i].x + t * q[i + 1].x;
+            q[i].y = (1 - t) * q[i].y + t * q[i + 1].y;
+        }
+    }
+    return q[0];
+}
+
+TEST_F(TranslatorFixtures, EnhancedBeziersBecomeTheSameBsplines) {
+    const int32_t xs[7] = {0, 10, 30, 40, 60, 80, 90}, ys[7] = {0, 40, 40, 0, -40, -20, 10};
+    std::vector<uint32_t> params = {0, 0, 100, 100, 7};
+    for (int i = 0; i < 7; ++i) params.push_back(uint32_t(xs[i])), params.push_back(uint32_t(ys[i]));
+    EmfBuilder b(4);
+    b.rec(2, {});  // placeholder replaced below
+    std::vector<uint8_t> bytes(b.bytes().begin(), b.bytes().end() - 8);
+    auto word = [&](uint32_t w) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(w >> (8 * i)));
+    };
+    word(2);
+    word(uint32_t(8 + 4 * params.size()));
+    for (uint32_t p : params) word(p);
+    // Six points: not a run of cubic segments, nothing made.
+    word(2);
+    word(8 + 4 * (5 + 12));
+    for (uint32_t p : {0u, 0u, 1u, 1u, 6u}) word(p);
+    for (int i = 0; i < 12; ++i) word(uint32_t(i));
+    for (uint32_t w : {14u, 20u, 0u, 0x10u, 0x14u}) word(w);
+    HENHMETAFILE h = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    ZelElmdscr* chain = nullptr;
+    ASSERT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
+    DeleteEnhMetaFile(h);
+    ASSERT_EQ(vennadokTest_chainLength(chain), 1u);
+    VennadokTestElement e{};
+    ASSERT_EQ(vennadokTest_chainElement(chain, 0, &e), 0);
+    EXPECT_EQ(e.type, ZEL_ELEMENT_BSPLINE);
+    EXPECT_EQ(e.order, 4);
+    ASSERT_EQ(e.pointCount, 7u);
+    EXPECT_EQ(std::vector<double>(e.knots, e.knots + e.knotCount),
+              (std::vector<double>{0, 0, 0, 0, .5, .5, .5, 1, 1, 1, 1}));
+    for (int i = 0; i <= 50; ++i) {
+        const double t = i / 50.0;
+        const bool first = t < 0.5;
+        std::vector<ZelDPoint3d> segment;
+        for (int j = 0; j < 4; ++j) segment.push_back({double(xs[first ? j : 3 + j]), -double(ys[first ? j : 3 + j]), 0});
+        const ZelDPoint3d expected = deCasteljau(segment, first ? t * 2 : (t - 0.5) * 2);
+        const ZelDPoint3d got = deBoor(e, t);
+        EXPECT_NEAR(got.x, expected.x, 1e-9) << t;
+        EXPECT_NEAR(got.y, expected.y, 1e-9) << t;
+    }
+    zelElmdscr_freeAll(&chain);
+}
+
+TEST_F(TranslatorFixtures, EnhancedPolygonsAndLines) {
+    EmfBuilder b(4);
+    b.rec(86, {0, 0, 10, 10, 4, 0 | 0u << 16, 10 | 0u << 16, 10 | 10u << 16, 0 | 10u << 16})  // 16-bit square
+        .rec(87, {0, 0, 10, 10, 2, 1 | 2u << 16, 3 | 4u << 16})                                  // 16-bit polyline
+        .rec(27, {5, 5})
+        .rec(54, {7, 9})
+        .rec(86, {0, 0, 10, 10, 400, 0})  // count past the record: skipped
+        .eof();
+    HENHMETAFILE h = SetEnhMetaFileBits(UINT(b.bytes().size()), b.bytes().data());
+    ZelElmdscr* chain = nullptr;
+    ASSERT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
+    DeleteEnhMetaFile(h);
+    ASSERT_EQ(vennadokTest_chainLength(chain), 3u);
+    VennadokTestElement e{};
+    vennadokTest_chainElement(chain, 0, &e);
+    EXPECT_EQ(e.type, ZEL_ELEMENT_SHAPE);
+    vennadokTest_chainElement(chain, 1, &e);
+    EXPECT_EQ(e.type, ZEL_ELEMENT_LINE_STRING);
+    EXPECT_EQ(e.points[1].y, -4);  // flipped in y
+    vennadokTest_chainElement(chain, 2, &e);
+    EXPECT_EQ(e.type, ZEL_ELEMENT_LINE);
+    EXPECT_EQ(e.points[0].x, 5);
+    EXPECT_EQ(e.points[1].y, -9);
+    zelElmdscr_freeAll(&chain);
+}
+
 TEST(GdiMath, MulDiv) {
     EXPECT_EQ(MulDiv(10, 3, 4), 8);   // 7.5 rounds away from zero
     EXPECT_EQ(MulDiv(-10, 3, 4), -8);

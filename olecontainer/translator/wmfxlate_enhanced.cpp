@@ -162,10 +162,13 @@ int handleEnhanced(EnhancedWalk& w, uint32_t type, const MetaRecordReader& r) {
             d.x = x, d.y = y;
             break;
         }
+        // 85 and 87 carry 16-bit points and follow the rules of 2 and 4.
         case 2:
         case 4:
         case 84:
+        case 85:
         case 86:
+        case 87:
         case 91: drawing().drawEnhanced(s, type, r); break;
         default:
             if ((type == 69 || type > 97) && bramhold::setting(bramhold::settings().debugBreak) != 0) DebugBreak();

@@ -154,11 +154,10 @@ bool fullClip(const ClipRect& c) {
     return c.left == -65535 && c.top == -65535 && c.right == 65535 && c.bottom == 65535;
 }
 
-// The polygons of one set, inside by parity, cut by the clip rectangle and
-// the clipping graph, as outer shapes and holes.
-void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops) {
+}  // namespace
+
+void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, const Symbology& y, bool flipY) {
     const DrawingState& d = s.current();
-    const Symbology y = symbologyOf(s);
     VuSet* graph = nullptr;
     if (d.clipGraph.exists()) {
         graph = vu_copyVuSet(d.clipGraph.get());
@@ -196,7 +195,10 @@ void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops) {
             continue;
         }
         std::vector<ZelDPoint3d> points;
-        for (const VuPoint& p : loop) points.push_back(transformed(d, p.x, p.y));
+        for (const VuPoint& p : loop) {
+            points.push_back(transformed(d, p.x, p.y));
+            if (flipY) points.back().y = -points.back().y;
+        }
         points.push_back(points.front());
         ZelElmdscr* shape = createLines(nullptr, points, true, y.filled);
         if (shape == nullptr) continue;
@@ -232,6 +234,8 @@ void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops) {
     }
 }
 
+namespace {
+
 void polygons(TranslatorState& s, const MetaRecordReader& r, bool many) {
     DrawingState& d = s.current();
     const std::vector<VuLoop> loops = polygonLoops(r, many);
@@ -242,7 +246,7 @@ void polygons(TranslatorState& s, const MetaRecordReader& r, bool many) {
         }
         return;
     }
-    if (!d.suppressed) polygonsWithHoles(s, loops);
+    if (!d.suppressed) polygonsWithHoles(s, loops, symbologyOf(s), false);
 }
 
 }  // namespace

@@ -34,6 +34,16 @@ struct Symbology {
 };
 Symbology symbologyOf(TranslatorState& s);
 
+// The polygons of one set (metafile coordinates), inside by parity, cut by
+// the clip rectangle and the clipping graph, as outer shapes and holes
+// (grouped-hole cells), filled and outlined by y; flipY for enhanced
+// metafiles.
+void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, const Symbology& y, bool flipY);
+
+// A run of Bezier points as a B-spline of order: 0, or 0x8000 when
+// (count - 1) is not a multiple of (order - 1).
+int bezierToBspline(ZelElmdscr** out, const ZelElmdscr* templ, const std::vector<ZelDPoint3d>& points, int32_t order);
+
 class ElementDrawing : public WmfDrawing {
 public:
     void resetColours() override;
@@ -41,6 +51,7 @@ public:
     void makePen(TranslatorState& s, ObjectEntry& pen) override;
     void makeFont(TranslatorState& s, ObjectEntry& font) override;
     void draw(TranslatorState& s, uint16_t type, const MetaRecordReader& r) override;
+    void drawEnhanced(TranslatorState& s, uint32_t type, const MetaRecordReader& r) override;
 
 private:
     void drawText(TranslatorState& s, uint16_t type, const MetaRecordReader& r);

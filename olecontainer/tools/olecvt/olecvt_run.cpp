@@ -72,6 +72,7 @@ const char* typeName(const VennadokTestElement& e) {
         case ZEL_ELEMENT_ELLIPSE: return "ellipse";
         case ZEL_ELEMENT_TEXT: return "text";
         case ZEL_ELEMENT_ARC: return "arc";
+        case ZEL_ELEMENT_BSPLINE: return "bspline";
         default: return nullptr;
     }
 }
@@ -135,6 +136,14 @@ void writeChain(const ZelElmdscr* chain, std::ostream& out) {
                 << ",\"h\":" << number(e.height) << ",\"w\":" << number(e.width) << ",\"just\":" << e.justification
                 << ",\"rot\":" << number(e.rotation) << ",\"slant\":" << number(e.slant) << ",\"lw\":" << e.lineWeight
                 << ",\"text\":" << jsonText(e.text, e.textLength);
+        } else if (e.type == ZEL_ELEMENT_BSPLINE) {
+            out << ",\"order\":" << e.order << ",\"p\":[";
+            for (size_t k = 0; k < e.pointCount; ++k) {
+                out << (k == 0 ? "" : ",") << '[' << number(e.points[k].x) << ',' << number(e.points[k].y) << ']';
+            }
+            out << "],\"knots\":[";
+            for (size_t k = 0; k < e.knotCount; ++k) out << (k == 0 ? "" : ",") << number(e.knots[k]);
+            out << ']';
         } else if (e.pointCount != 0) {
             out << ",\"p\":[";
             for (size_t k = 0; k < e.pointCount; ++k) {
