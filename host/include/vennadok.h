@@ -236,8 +236,16 @@ enum {
     ZEL_ELEMENT_ELLIPSE = 15,
     ZEL_ELEMENT_ARC = 16,
     ZEL_ELEMENT_TEXT = 17,
-    ZEL_ELEMENT_BSPLINE = 27
+    ZEL_ELEMENT_BSPLINE = 27,
+    ZEL_ELEMENT_RASTER = 87
 };
+
+/* A raster element: origin (its lower left corner) and size in design
+ * units; pixelsWide x pixelsHigh pixels as rows from the bottom up, each
+ * row its red, then green, then blue plane; level the host's active one. */
+VENNADOK_API int zelImage_createRasterFromRGB(ZelElmdscr** out, const ZelDPoint3d* origin, double width,
+                                              double height, const uint8_t* rgb, int32_t pixelsWide,
+                                              int32_t pixelsHigh, int32_t level);
 
 /* A B-spline curve record: poles and the full knot vector (poles + order
  * knots). */

@@ -140,6 +140,9 @@ typedef struct VennadokTestElement {
     ZelDPoint3d origin; /* ellipses: centre */
     double primary, secondary, rotation;
     double start, sweep;            /* arcs */
+    int32_t pixelsWide, pixelsHigh; /* rasters: rgb holds 3 x wide x high bytes */
+    const uint8_t* rgb;
+    double rasterWidth, rasterHeight;
     int32_t order;                  /* B-splines: poles in points */
     size_t knotCount;
     const double* knots;

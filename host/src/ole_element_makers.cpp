@@ -141,6 +141,22 @@ void zelBspline_freeCurve(ZelBsplineCurve** curve) {
     *curve = nullptr;
 }
 
+int zelImage_createRasterFromRGB(ZelElmdscr** out, const ZelDPoint3d* origin, double width, double height,
+                                 const uint8_t* rgb, int32_t pixelsWide, int32_t pixelsHigh, int32_t level) {
+    logCall("zelImage_createRasterFromRGB", {pixelsWide, pixelsHigh, level});
+    if (out == nullptr || origin == nullptr || rgb == nullptr || pixelsWide < 1 || pixelsHigh < 1 ||
+        int64_t(pixelsWide) * pixelsHigh > (int64_t(1) << 26)) {
+        return 1;
+    }
+    *out = made(ZEL_ELEMENT_RASTER, nullptr);
+    ZelElmdscr& d = **out;
+    d.origin = *origin;
+    d.rasterWidth = width, d.rasterHeight = height;
+    d.pixelsWide = pixelsWide, d.pixelsHigh = pixelsHigh;
+    d.rgb.assign(rgb, rgb + size_t(pixelsWide) * size_t(pixelsHigh) * 3);
+    return 0;
+}
+
 int zelText_createWide(ZelElmdscr** out, const ZelElmdscr* templ, const uint16_t* text, int32_t count,
                        const ZelDPoint3d* origin, int32_t font, double height, double width, int32_t justification,
                        double rotation, double slant, int32_t lineWeight) {

@@ -21,6 +21,9 @@ struct ZelElmdscr {
     double primary = 0, secondary = 0, rotation = 0;
     double start = 0, sweep = 0;
     int32_t order = 0;
+    int32_t pixelsWide = 0, pixelsHigh = 0;
+    std::vector<uint8_t> rgb;
+    double rasterWidth = 0, rasterHeight = 0;
     std::vector<double> knots;
     int32_t font = 0, justification = 0, lineWeight = 0;
     double height = 0, width = 0, slant = 0;

@@ -130,6 +130,9 @@ int vennadokTest_chainElement(const ZelElmdscr* chain, size_t index, VennadokTes
         out->primary = d.primary, out->secondary = d.secondary, out->rotation = d.rotation;
         out->start = d.start, out->sweep = d.sweep;
         out->order = d.order;
+        out->pixelsWide = d.pixelsWide, out->pixelsHigh = d.pixelsHigh;
+        out->rgb = d.rgb.empty() ? nullptr : d.rgb.data();
+        out->rasterWidth = d.rasterWidth, out->rasterHeight = d.rasterHeight;
         out->knotCount = d.knots.size();
         out->knots = d.knots.empty() ? nullptr : d.knots.data();
         return true;

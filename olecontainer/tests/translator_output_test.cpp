@@ -430,6 +430,85 @@ TEST_F(TranslatorOutput, ArcsPiesAndChords) {
     EXPECT_TRUE(translate({{0x0817, {0, 0, 0, 0, 10, 5, 10, 5}}}).empty());
 }
 
+// A stretch-DIB record's parameters for a w x h bitmap of depth bits whose
+// pixel (x, y) (y from the top) has colour index or RGB pixel(x, y).
+std::vector<uint16_t> stretchDib(int w, int h, int bits, bool topDown, const std::vector<uint32_t>& table,
+                                 uint32_t (*pixel)(int, int)) {
+    std::vector<uint8_t> dib;
+    auto put = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) dib.push_back(uint8_t(v >> (8 * i)));
+    };
+    put(40, 4), put(uint32_t(w), 4), put(uint32_t(topDown ? -h : h), 4), put(1, 2), put(uint32_t(bits), 2);
+    put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(uint32_t(table.size()), 4), put(0, 4);
+    for (uint32_t c : table) put(c, 4);  // 0x00RRGGBB as B, G, R, 0
+    const size_t stride = (size_t(w) * size_t(bits) + 31) / 32 * 4;
+    for (int row = 0; row < h; ++row) {
+        const int y = topDown ? row : h - 1 - row;  // stored rows
+        std::vector<uint8_t> line(stride, 0);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = pixel(x, y);
+            if (bits >= 24) {
+                for (int k = 0; k < 3; ++k) line[size_t(x) * size_t(bits / 8) + size_t(k)] = uint8_t(v >> (8 * k));
+            } else {
+                const size_t bit = size_t(x) * size_t(bits);
+                line[bit / 8] |= uint8_t(v << (8 - bits - bit % 8));
+            }
+        }
+        dib.insert(dib.end(), line.begin(), line.end());
+    }
+    if (dib.size() % 2 != 0) dib.push_back(0);
+    std::vector<uint16_t> params = {0x0020, 0x00CC, 0, uint16_t(h), uint16_t(w), 0, 0, 20, 30, 5, 7};
+    for (size_t i = 0; i < dib.size(); i += 2) params.push_back(uint16_t(dib[i] | dib[i + 1] << 8));
+    return params;
+}
+
+TEST_F(TranslatorOutput, BitmapsBecomeRastersOfExactRows) {
+    const std::vector<uint32_t> table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x123456};
+    auto indexed = [](int x, int y) -> uint32_t { return uint32_t((x + 2 * y) % 2); };
+    auto indexed4 = [](int x, int y) -> uint32_t { return uint32_t((x + 2 * y) % 5); };
+    auto direct = [](int x, int y) -> uint32_t { return uint32_t(x * 40 | (y * 90) << 8 | (x + y) << 16); };
+    struct Case {
+        int bits;
+        bool topDown;
+        bool useTable;
+        uint32_t (*pixel)(int, int);
+    };
+    const Case cases[] = {{1, false, true, indexed}, {4, false, true, indexed4}, {8, true, true, indexed4},
+                          {24, false, false, direct}, {32, true, false, direct}};
+    const int w = 3, h = 2;
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> t = c.useTable ? table : std::vector<uint32_t>{};
+        const std::vector<VennadokTestElement> e = translate({{0x0F43, stretchDib(w, h, c.bits, c.topDown, t, c.pixel)}});
+        ASSERT_EQ(e.size(), 1u) << c.bits;
+        ASSERT_EQ(e[0].type, ZEL_ELEMENT_RASTER);
+        EXPECT_EQ(e[0].pixelsWide, w);
+        EXPECT_EQ(e[0].pixelsHigh, h);
+        for (int row = 0; row < h; ++row) {
+            const int y = h - 1 - row;  // rows from the bottom up
+            for (int x = 0; x < w; ++x) {
+                const uint32_t v = c.useTable ? t[c.pixel(x, y)] : c.pixel(x, y);
+                const uint8_t* planes = e[0].rgb + size_t(row) * w * 3;
+                EXPECT_EQ(planes[x], uint8_t(v >> 16)) << c.bits << " red " << x << "," << y;
+                EXPECT_EQ(planes[w + x], uint8_t(v >> 8)) << c.bits << " green";
+                EXPECT_EQ(planes[2 * w + x], uint8_t(v)) << c.bits << " blue";
+            }
+        }
+        EXPECT_EQ(e[0].rasterWidth, 30);  // destination 30 x 20
+        EXPECT_EQ(e[0].rasterHeight, 20);
+    }
+    // 16 bits per pixel: no raster; bits cut short, an index past the
+    // table, a huge header size: the record is skipped.
+    EXPECT_TRUE(translate({{0x0F43, stretchDib(w, h, 16, false, {}, direct)}}).empty());
+    std::vector<uint16_t> cut = stretchDib(w, h, 24, false, {}, direct);
+    cut.resize(cut.size() - 4);
+    EXPECT_TRUE(translate({{0x0F43, cut}}).empty());
+    EXPECT_TRUE(translate({{0x0F43, stretchDib(w, h, 4, false, {0, 1}, indexed4)}}).empty());
+    std::vector<uint16_t> huge = stretchDib(w, h, 24, false, {}, direct);
+    huge[13] = 0xFFFF, huge[14] = 0x7FFF;  // width
+    huge[15] = 0xFFFF, huge[16] = 0x7FFF;  // height
+    EXPECT_TRUE(translate({{0x0F43, huge}}).empty());
+}
+
 TEST_F(TranslatorOutput, ClipPathPolygonsAreNotDrawn) {
     auto records = kPenAndBrush;
     records.push_back({0x0626, {4096, 0}});

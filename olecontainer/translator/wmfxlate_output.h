@@ -44,6 +44,12 @@ void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, con
 // (count - 1) is not a multiple of (order - 1).
 int bezierToBspline(ZelElmdscr** out, const ZelElmdscr* templ, const std::vector<ZelDPoint3d>& points, int32_t order);
 
+// A DIB (header at dibAt in the record) as a raster element at origin of
+// width and height: 0, -1 for an unsupported depth, -116 when no element
+// could be made; faults on bad sizes and bits past the record.
+int dibToRaster(TranslatorState& s, const MetaRecordReader& r, size_t dibAt, const ZelDPoint3d& origin, double width,
+                double height);
+
 class ElementDrawing : public WmfDrawing {
 public:
     void resetColours() override;
@@ -56,6 +62,7 @@ public:
 private:
     void drawText(TranslatorState& s, uint16_t type, const MetaRecordReader& r);
     void drawArc(TranslatorState& s, uint16_t type, const MetaRecordReader& r);
+    void drawBitmap(TranslatorState& s, uint16_t type, const MetaRecordReader& r);
 };
 
 }  // namespace wmfxlate

@@ -2,6 +2,7 @@
 // and inputs it refuses, and the c-directory it names.
 #include "bramhold_module_fixture.h"
 #include "olecvt_run.h"
+#include "olecvt_sha256.h"
 
 namespace oletest {
 namespace {
@@ -88,6 +89,16 @@ TEST_F(Olecvt, TranslatesInputsThroughTheModule) {
     r = run({"--cdir", cdir, dir_.file("empty.wmf")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Image fetch failure! ("), std::string::npos) << r.err;
+}
+
+TEST(OlecvtInput, Sha256OfRasters) {
+    const std::string abc = "abc";
+    EXPECT_EQ(bramhold::sha256Hex(reinterpret_cast<const uint8_t*>(abc.data()), abc.size()),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(bramhold::sha256Hex(nullptr, 0), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    const std::string million(1000000, 'a');
+    EXPECT_EQ(bramhold::sha256Hex(reinterpret_cast<const uint8_t*>(million.data()), million.size()),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
 TEST(OlecvtInput, KindsAndPlaceableHeaders) {

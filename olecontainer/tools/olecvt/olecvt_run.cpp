@@ -4,6 +4,7 @@
 #include "bramhold.h"
 #include "gdilite.h"
 #include "loaded_module.h"
+#include "olecvt_sha256.h"
 #include "vennadok_test.h"
 
 #include <charconv>
@@ -73,6 +74,7 @@ const char* typeName(const VennadokTestElement& e) {
         case ZEL_ELEMENT_TEXT: return "text";
         case ZEL_ELEMENT_ARC: return "arc";
         case ZEL_ELEMENT_BSPLINE: return "bspline";
+        case ZEL_ELEMENT_RASTER: return "raster";
         default: return nullptr;
     }
 }
@@ -136,6 +138,10 @@ void writeChain(const ZelElmdscr* chain, std::ostream& out) {
                 << ",\"h\":" << number(e.height) << ",\"w\":" << number(e.width) << ",\"just\":" << e.justification
                 << ",\"rot\":" << number(e.rotation) << ",\"slant\":" << number(e.slant) << ",\"lw\":" << e.lineWeight
                 << ",\"text\":" << jsonText(e.text, e.textLength);
+        } else if (e.type == ZEL_ELEMENT_RASTER) {
+            out << ",\"o\":[" << number(e.origin.x) << ',' << number(e.origin.y) << "],\"size\":[" << e.pixelsWide
+                << ',' << e.pixelsHigh << "],\"sha256\":\""
+                << sha256Hex(e.rgb, size_t(e.pixelsWide) * size_t(e.pixelsHigh) * 3) << '"';
         } else if (e.type == ZEL_ELEMENT_BSPLINE) {
             out << ",\"order\":" << e.order << ",\"p\":[";
             for (size_t k = 0; k < e.pointCount; ++k) {
