@@ -509,6 +509,33 @@ TEST_F(TranslatorOutput, BitmapsBecomeRastersOfExactRows) {
     EXPECT_TRUE(translate({{0x0F43, huge}}).empty());
 }
 
+TEST_F(TranslatorOutput, PatternFills) {
+    bramholdUtil_getConfiguration("UseWindowsColorMatch0 DoesBlackAndWhiteInvert0 AllowFullImageFill1 FillPatternedAreas0");
+    const int32_t white = zelColor_elementColorFromRGB(0, 0xFFFFFF), black = zelColor_elementColorFromRGB(0, 0);
+    const int32_t blue = zelColor_elementColorFromRGB(0, 0xFF0000);
+    auto records = kPenAndBrush;
+    records.push_back({0x061D, {0x0062, 0x00FF, 10, 20, 0, 0}});  // whiteness
+    records.push_back({0x061D, {0x0042, 0x0000, 10, 20, 0, 0}});  // blackness
+    records.push_back({0x061D, {0x0021, 0x00F0, 10, 20, 0, 0}});  // pattern copy: the brush
+    records.push_back({0x0416, {5, 5, 0, 0}});
+    records.push_back({0x061D, {0x0021, 0x00F0, 10, 20, 0, 0}});  // cut to 5 x 5
+    records.push_back({0x061D, {0x0021, 0x00F0, 10, 20, 50, 50}});  // clipped away
+    std::vector<VennadokTestElement> e = translate(records);
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0].fill, white);
+    EXPECT_EQ(e[1].fill, black);
+    EXPECT_EQ(e[2].fill, blue);
+    EXPECT_EQ(e[3].points[2].x, 5);
+    EXPECT_EQ(e[3].points[2].y, -5);
+    // Without full image fills a window-sized fill is skipped; with
+    // FillPatternedAreas a pattern brush leaves the shape unfilled.
+    bramholdUtil_getConfiguration("AllowFullImageFill0 FillPatternedAreas1");
+    e = translate({{0x0103, {8}}, {0x020C, {10, 20}}, {0x061D, {0x0021, 0x00F0, 10, 20, 0, 0}},
+                   {0x01F9, {0}}, {0x012D, {0}}, {0x061D, {0x0021, 0x00F0, 3, 3, 0, 0}}});
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].fill, -1);
+}
+
 TEST_F(TranslatorOutput, ClipPathPolygonsAreNotDrawn) {
     auto records = kPenAndBrush;
     records.push_back({0x0626, {4096, 0}});

@@ -278,6 +278,7 @@ void ElementDrawing::draw(TranslatorState& s, uint16_t type, const MetaRecordRea
         case 0x0830: drawArc(s, type, r); break;
         case 0x0B41:
         case 0x0F43: drawBitmap(s, type, r); break;
+        case 0x061D: drawPatternFill(s, r); break;
         default: break;
     }
 }

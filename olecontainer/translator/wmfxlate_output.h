@@ -63,6 +63,7 @@ private:
     void drawText(TranslatorState& s, uint16_t type, const MetaRecordReader& r);
     void drawArc(TranslatorState& s, uint16_t type, const MetaRecordReader& r);
     void drawBitmap(TranslatorState& s, uint16_t type, const MetaRecordReader& r);
+    void drawPatternFill(TranslatorState& s, const MetaRecordReader& r);
 };
 
 }  // namespace wmfxlate
