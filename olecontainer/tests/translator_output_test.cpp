@@ -447,8 +447,10 @@ std::vector<uint16_t> stretchDib(int w, int h, int bits, bool topDown, const std
         std::vector<uint8_t> line(stride, 0);
         for (int x = 0; x < w; ++x) {
             const uint32_t v = pixel(x, y);
-            if (bits >= 24) {
-                for (int k = 0; k < 3; ++k) line[size_t(x) * size_t(bits / 8) + size_t(k)] = uint8_t(v >> (8 * k));
+            if (bits >= 16) {
+                for (int k = 0; k < bits / 8 && k < 3; ++k) {
+                    line[size_t(x) * size_t(bits / 8) + size_t(k)] = uint8_t(v >> (8 * k));
+                }
             } else {
                 const size_t bit = size_t(x) * size_t(bits);
                 line[bit / 8] |= uint8_t(v << (8 - bits - bit % 8));

@@ -69,6 +69,12 @@ TEST_F(Olecvt, TranslatesInputsThroughTheModule) {
     EXPECT_EQ(r.err.find("Error translating"), std::string::npos) << r.err;
     EXPECT_NE(readFile(cdir + "/meta.txt").find("0x0213,  5, LINETO"), std::string::npos);
 
+    const ProgramResult toFile = run({"--out", dir_.file("out.jsonl"), walk});
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(readFile(dir_.file("out.jsonl")), r.out);
+    EXPECT_EQ(run({"--out", dir_.file("no/such/dir/out.jsonl"), walk}).status, 2);
+
     const ProgramResult viaFile = run({"--via-file", "--cdir", cdir, walk});
     EXPECT_EQ(viaFile.status, 0) << viaFile.err;
     EXPECT_EQ(viaFile.out, r.out);

@@ -8,6 +8,8 @@
 #include "vennadok_test.h"
 
 #include <charconv>
+#include <sstream>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -161,6 +163,21 @@ void writeChain(const ZelElmdscr* chain, std::ostream& out) {
         out << "}\n";
     }
 }
+// Writes text to path through a temporary name beside it, renamed at the
+// end; a failure removes the temporary file and says why.
+bool writeOutput(const std::string& path, const std::string& text, std::ostream& err) {
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    std::FILE* f = std::fopen(temporary.c_str(), "wbx");
+    bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f != nullptr && std::fclose(f) != 0) ok = false;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        if (f != nullptr) std::remove(temporary.c_str());
+        err << "olecvt: cannot write " << path << "\n";
+    }
+    return ok;
+}
+
 }  // namespace
 
 std::optional<OlecvtArgs> parseOlecvtArgs(const std::vector<std::string>& args, std::ostream& err) {
@@ -274,9 +291,14 @@ int runOlecvt(const std::vector<std::string>& args, std::ostream& out, std::ostr
         }
     }
     if (result != 0 || chain == nullptr) return 1;
-    writeChain(chain, out);
+    std::ostringstream lines;
+    writeChain(chain, lines);
     zelElmdscr_freeAll(&chain);
-    return 0;
+    if (p->outFile.empty()) {
+        out << lines.str();
+        return 0;
+    }
+    return writeOutput(p->outFile, lines.str(), err) ? 0 : 2;
 }
 
 }  // namespace bramhold
