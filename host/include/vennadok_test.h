@@ -166,6 +166,9 @@ VENNADOK_API void vennadokTest_setCapHeight(int32_t number, double capHeight);
 /* The colour table zelColor_getColorTable gives (256 x 3 bytes; null:
  * the default, entry k = (k, k, k)). */
 VENNADOK_API void vennadokTest_setColorTable(const uint8_t* table);
+/* 0 stops keeping host calls in the call log until vennadokTest_reset (for
+ * long runs); 1 keeps them again. */
+VENNADOK_API void vennadokTest_setCallLog(int on);
 
 #ifdef __cplusplus
 }

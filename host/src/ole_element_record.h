@@ -13,6 +13,7 @@ struct ZelElmdscr {
     int32_t type = 0;
     ZelElmdscr* next = nullptr;
     ZelElmdscr* components = nullptr;
+    ZelElmdscr* tail = nullptr;  // chain heads: the last descriptor (appends stay constant time)
     int32_t colour = 0, weight = 0, style = 0;
     int32_t fill = -1;
     int32_t closed = 0;

@@ -20,10 +20,22 @@ void logCall(const char* function, std::initializer_list<intptr_t> words) {
     vennadok::withHostState([&](vennadok::HostState& s) { vennadok::logCall(s, function, words, nullptr, 0); });
 }
 
+// The last descriptor of a chain (its head remembers it).
+ZelElmdscr* lastOf(ZelElmdscr* head) {
+    ZelElmdscr* last = head->tail != nullptr ? head->tail : head;
+    while (last->next != nullptr) last = last->next;
+    return last;
+}
+
 void appendTo(ZelElmdscr*& first, ZelElmdscr* element) {
-    ZelElmdscr** at = &first;
-    while (*at != nullptr) at = &(*at)->next;
-    *at = element;
+    ZelElmdscr* last = lastOf(element);
+    if (first == nullptr) {
+        first = element;
+    } else {
+        lastOf(first)->next = element;
+        element->tail = nullptr;  // no longer a head
+    }
+    first->tail = last;
 }
 
 void freeChain(ZelElmdscr* d) {

@@ -2,6 +2,8 @@
 // test controls that set it, and the host's screen lines.
 #include "ole_host_state.h"
 
+#include "call_log.h"
+#include "host_state.h"
 #include "ole_element_record.h"
 
 #include "vennadok_test.h"
@@ -17,6 +19,7 @@ OleHostState& oleHostState() {
 }
 
 void resetOleHostState() {
+    withHostState([](HostState&) { setCallLogging(true); });
     tcbP->designFileName[0] = '\0';
     OleHostState& s = oleHostState();
     std::lock_guard guard(s.lock);
@@ -53,6 +56,10 @@ void vennadokTest_setDialog(int id, int present) {
     vennadok::DialogStub& dialog = s.dialogs[id];
     dialog.id = id;
     dialog.present = present != 0;
+}
+
+void vennadokTest_setCallLog(int on) {
+    vennadok::withHostState([&](vennadok::HostState&) { vennadok::setCallLogging(on != 0); });
 }
 
 void vennadokTest_setFont(const char* name, int number) {

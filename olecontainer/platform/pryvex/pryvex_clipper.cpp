@@ -54,17 +54,16 @@ std::vector<VuLoop> execute(ClipperLib::ClipType type, const std::vector<VuLoop>
 
 }  // namespace
 
-void vu_mergeLoops(VuSet* set) { vu_regularizeGraph(set); }
+void vu_mergeLoops(VuSet*) {}
 
-void vu_regularizeGraph(VuSet* set) {
-    set->loopSets.back() = execute(ClipperLib::ctUnion, set->loopSets.back(), nullptr);
-}
+void vu_regularizeGraph(VuSet*) {}
 
 std::vector<VuLoop> vu_andLoops(const std::vector<VuLoop>& a, const std::vector<VuLoop>& b) {
     return execute(ClipperLib::ctIntersection, a, &b);
 }
 
 void vu_collectInteriorFaceLoops(VuSet* set) {
-    set->faces = execute(ClipperLib::ctUnion, set->loopSets.back(), nullptr);
+    set->faces = set->regular.back() != 0 ? set->loopSets.back()
+                                          : execute(ClipperLib::ctUnion, set->loopSets.back(), nullptr);
     set->readAt = 0;
 }

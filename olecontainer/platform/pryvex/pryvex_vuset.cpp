@@ -5,12 +5,19 @@ VuSet* vu_newVuSet(int) { return new VuSet; }
 void vu_freeVuSet(VuSet* set) { delete set; }
 VuSet* vu_copyVuSet(const VuSet* set) { return set == nullptr ? nullptr : new VuSet(*set); }
 
-void vu_stackPush(VuSet* set) { set->loopSets.emplace_back(); }
-void vu_stackPushCopy(VuSet* set) { set->loopSets.push_back(set->loopSets.back()); }
+void vu_stackPush(VuSet* set) {
+    set->loopSets.emplace_back();
+    set->regular.push_back(0);
+}
+void vu_stackPushCopy(VuSet* set) {
+    set->loopSets.push_back(set->loopSets.back());
+    set->regular.push_back(set->regular.back());
+}
 
 void vu_makeLoopFromArray(VuSet* set, const VuPoint* points, int count, int, int) {
     if (points == nullptr || count < 3) return;
     set->loopSets.back().emplace_back(points, points + count);
+    set->regular.back() = 0;
 }
 
 void vu_markAlternatingExteriorBoundaries(VuSet*, int) {}
@@ -22,7 +29,9 @@ void vu_stackPopWithOperation(VuSet* set, VuOperation operation, int) {
     if (set->loopSets.size() < 2) return;
     std::vector<VuLoop> popped = std::move(set->loopSets.back());
     set->loopSets.pop_back();
+    set->regular.pop_back();
     set->loopSets.back() = operation(set->loopSets.back(), popped);
+    set->regular.back() = 1;  // the operation's result is a parity union
 }
 
 void vu_arrayOpen(VuSet* set) { set->readAt = 0; }

@@ -14,6 +14,7 @@ using VuLoop = std::vector<VuPoint>;
 
 struct VuSet {
     std::vector<std::vector<VuLoop>> loopSets{1};  // the stack, bottom first; never empty
+    std::vector<char> regular{0};                   // per loop set: already a parity union
     std::vector<VuLoop> faces;                      // collected face loops
     size_t readAt = 0;
 };
@@ -30,7 +31,9 @@ void vu_stackPushCopy(VuSet* set);
 // Adds a loop of count points to the top (closed and mark are accepted as
 // the library takes them; every loop is closed).
 void vu_makeLoopFromArray(VuSet* set, const VuPoint* points, int count, int closed, int mark);
-// Merging and regularising: the top becomes its loops' even-odd union.
+// Merging and regularising: the top counts as its loops' even-odd union
+// (every later operation reads loops by parity, so the union itself is
+// made only when the faces are collected or an operation combines sets).
 void vu_mergeLoops(VuSet* set);
 void vu_regularizeGraph(VuSet* set);
 // Inside by parity: the regularised top is already marked so.
