@@ -146,6 +146,20 @@ TEST_F(TranslatorOutput, LinesAndPolylinesTakeThePen) {
     EXPECT_EQ(e[1].fill, -1);  // line strings are never filled
 }
 
+TEST_F(TranslatorOutput, LinesAreCutToTheClippingBlock) {
+    auto records = kPenAndBrush;
+    records.push_back({0x0416, {50, 50, 0, 0}});   // clip (0, 0)-(50, 50)
+    records.push_back({0x0214, {10, 0}});          // move to (0, 10)
+    records.push_back({0x0213, {10, 100}});        // to (100, 10): cut at x 50
+    records.push_back({0x0214, {80, 80}});
+    records.push_back({0x0213, {90, 90}});         // wholly outside: dropped
+    const std::vector<VennadokTestElement> e = translate(records);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].points[0].x, 0);
+    EXPECT_EQ(e[0].points[1].x, 50);
+    EXPECT_EQ(e[0].points[1].y, -10);
+}
+
 TEST_F(TranslatorOutput, ShapesFillsAndOutlines) {
     bramholdUtil_getConfiguration("UseWindowsColorMatch0 DoesBlackAndWhiteInvert0");
     const int32_t red = zelColor_elementColorFromRGB(0, 0x0000FF), blue = zelColor_elementColorFromRGB(0, 0xFF0000);
