@@ -287,6 +287,29 @@ TEST_F(TranslatorFixtures, EnhancedPolygonsAndLines) {
     zelElmdscr_freeAll(&chain);
 }
 
+TEST_F(TranslatorFixtures, EnhancedWideText) {
+    EmfBuilder b(4);
+    // Bounds, graphics mode, scales, reference (7, 9), 2 characters at
+    // offset 76, options, rectangle, spacing offset; then "Hi".
+    b.rec(84, {0, 0, 0, 0, 1, 0, 0, 7, 9, 2, 76, 0, 0, 0, 0, 0, 0, 'H' | 'i' << 16})
+        .rec(84, {0, 0, 0, 0, 1, 0, 0, 7, 9, 200, 76, 0, 0, 0, 0, 0, 0, 0})  // characters past the record
+        .eof();
+    HENHMETAFILE h = SetEnhMetaFileBits(UINT(b.bytes().size()), b.bytes().data());
+    ZelElmdscr* chain = nullptr;
+    ASSERT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
+    DeleteEnhMetaFile(h);
+    ASSERT_EQ(vennadokTest_chainLength(chain), 1u);
+    VennadokTestElement e{};
+    vennadokTest_chainElement(chain, 0, &e);
+    EXPECT_EQ(e.type, ZEL_ELEMENT_TEXT);
+    ASSERT_EQ(e.textLength, 2u);
+    EXPECT_EQ(e.text[0], 'H');
+    EXPECT_EQ(e.text[1], 'i');
+    EXPECT_EQ(e.origin.x, 7);
+    EXPECT_EQ(e.origin.y, -9);
+    zelElmdscr_freeAll(&chain);
+}
+
 TEST(GdiMath, MulDiv) {
     EXPECT_EQ(MulDiv(10, 3, 4), 8);   // 7.5 rounds away from zero
     EXPECT_EQ(MulDiv(-10, 3, 4), -8);

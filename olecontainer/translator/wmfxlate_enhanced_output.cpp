@@ -90,6 +90,24 @@ void ElementDrawing::drawEnhanced(TranslatorState& s, uint32_t type, const MetaR
         }
         case 86:
         case 91: polygonsWithHoles(s, loops16(r, type == 91), enhancedSymbology(d), true); break;
+        case 84: {  // wide text: at its reference point, in the host's active font
+            const int32_t x = r.i32(36), y = r.i32(40);
+            const uint32_t count = r.u32(44), offset = r.u32(48);
+            r.check(offset, size_t(count) * 2);
+            if (count == 0) break;
+            std::vector<uint16_t> text;
+            for (uint32_t i = 0; i < count; ++i) text.push_back(r.u16(offset + size_t(i) * 2));
+            int32_t font = 0;
+            double height = 0, width = 0;
+            zelText_getFontInfo(&font, &height, &width);
+            const ZelDPoint3d origin = flipped(d, x, y);
+            ZelElmdscr* element = nullptr;
+            if (zelText_createWide(&element, nullptr, text.data(), int32_t(count), &origin, font, height, width, 0, 0, 0,
+                                   0) == 0) {
+                addWithPen(s, element);
+            }
+            break;
+        }
         default: break;
     }
 }
