@@ -7,7 +7,9 @@
 #include "olecvt_sha256.h"
 #include "vennadok_test.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 #include <unistd.h>
 #include <cstdio>
@@ -163,6 +165,61 @@ void writeChain(const ZelElmdscr* chain, std::ostream& out) {
         out << "}\n";
     }
 }
+// A picture of the chain for people: SVG with y up, lines, line strings
+// and shapes as polylines and polygons, ellipses and arcs as ellipses,
+// texts as text; colours are grey levels of the element colour.
+std::string svgOf(const ZelElmdscr* chain) {
+    std::ostringstream body;
+    double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
+    auto grow = [&](double x, double y) {
+        low[0] = std::min(low[0], x), low[1] = std::min(low[1], y);
+        high[0] = std::max(high[0], x), high[1] = std::max(high[1], y);
+    };
+    const size_t n = vennadokTest_chainLength(chain);
+    for (size_t i = 0; i < n; ++i) {
+        VennadokTestElement e{};
+        if (vennadokTest_chainElement(chain, i, &e) != 0) break;
+        const std::string stroke = "rgb(" + std::to_string(e.colour) + "," + std::to_string(e.colour) + "," +
+                                   std::to_string(e.colour) + ")";
+        const std::string fill = e.fill < 0 ? "none"
+                                            : "rgb(" + std::to_string(e.fill) + "," + std::to_string(e.fill) + "," +
+                                                  std::to_string(e.fill) + ")";
+        if (e.pointCount != 0 && e.type != ZEL_ELEMENT_BSPLINE) {
+            body << (e.type == ZEL_ELEMENT_SHAPE ? "<polygon" : "<polyline") << " points=\"";
+            for (size_t k = 0; k < e.pointCount; ++k) {
+                body << (k == 0 ? "" : " ") << number(e.points[k].x) << ',' << number(-e.points[k].y);
+                grow(e.points[k].x, -e.points[k].y);
+            }
+            body << "\" stroke=\"" << stroke << "\" fill=\"" << (e.type == ZEL_ELEMENT_SHAPE ? fill : "none")
+                 << "\"/>\n";
+        } else if (e.type == ZEL_ELEMENT_ELLIPSE || e.type == ZEL_ELEMENT_ARC) {
+            body << "<ellipse cx=\"" << number(e.origin.x) << "\" cy=\"" << number(-e.origin.y) << "\" rx=\""
+                 << number(e.primary) << "\" ry=\"" << number(e.secondary) << "\" stroke=\"" << stroke
+                 << "\" fill=\"" << (e.type == ZEL_ELEMENT_ELLIPSE ? fill : "none") << "\"/>\n";
+            grow(e.origin.x - e.primary, -e.origin.y - e.secondary);
+            grow(e.origin.x + e.primary, -e.origin.y + e.secondary);
+        } else if (e.type == ZEL_ELEMENT_TEXT) {
+            std::string text;
+            for (size_t k = 0; k < e.textLength; ++k) {
+                const uint16_t c = e.text[k];
+                if (c == '<') text += "&lt;";
+                else if (c == '>') text += "&gt;";
+                else if (c == '&') text += "&amp;";
+                else if (c >= 0x20 && c < 0x7F) text += char(c);
+            }
+            body << "<text x=\"" << number(e.origin.x) << "\" y=\"" << number(-e.origin.y) << "\" font-size=\""
+                 << number(std::abs(e.height)) << "\" fill=\"" << stroke << "\">" << text << "</text>\n";
+            grow(e.origin.x, -e.origin.y);
+        }
+    }
+    if (low[0] > high[0]) low[0] = low[1] = 0, high[0] = high[1] = 1;
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << number(low[0]) << ' ' << number(low[1]) << ' '
+        << number(std::max(high[0] - low[0], 1.0)) << ' ' << number(std::max(high[1] - low[1], 1.0)) << "\">\n"
+        << body.str() << "</svg>\n";
+    return svg.str();
+}
+
 // Writes text to path through a temporary name beside it, renamed at the
 // end; a failure removes the temporary file and says why.
 bool writeOutput(const std::string& path, const std::string& text, std::ostream& err) {
@@ -293,7 +350,9 @@ int runOlecvt(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (result != 0 || chain == nullptr) return 1;
     std::ostringstream lines;
     writeChain(chain, lines);
+    const std::string svg = p->svgFile.empty() ? std::string() : svgOf(chain);
     zelElmdscr_freeAll(&chain);
+    if (!p->svgFile.empty() && !writeOutput(p->svgFile, svg, err)) return 2;
     if (p->outFile.empty()) {
         out << lines.str();
         return 0;
