@@ -212,6 +212,7 @@ typedef struct ZelTcb {
     ZelTcbView views[ZEL_MAX_VIEWS];
     uint32_t unitFactorA;  /* the design's two unit factors */
     uint32_t unitFactorB;
+    char designFileName[ZEL_MAXPATH]; /* full name of the current design file; "" = none */
 } ZelTcb;
 
 VENNADOK_API extern ZelTcb* tcbP;
@@ -265,6 +266,156 @@ typedef struct ZelDesignLight {
 VENNADOK_API extern ZelDesignLight** render_designLightPP;
 /* Host mode data: its first byte enables atmospheric attenuation. */
 VENNADOK_API extern unsigned char* pelk_modesP;
+
+/* ---- Host geometry constants (OLE container) -----------------------------
+ * Pointers to constants of the host's geometry. */
+VENNADOK_API extern const double* fc_10P;        /* 10.0 */
+VENNADOK_API extern const double* fc_piover180P; /* pi / 180 */
+VENNADOK_API extern const double* fc_1P;         /* 1.0 */
+
+/* ---- OLE container: output, dialogs, fonts ---------------------------------
+ * Every call here is logged in the host's call log (vennadok_test.h) with
+ * its name, its word arguments and, in `before`, the text it was given (as
+ * formatted, with its NUL) or the data block it was handed.  What the host
+ * shows on its screen goes to operSys_getStderr(): the console printer's
+ * text as it stands, each message-line text as "message: TEXT
+", and the
+ * completion bar as "bar: open
+", "bar: N
+" (percent) and "bar: close
+". */
+
+/* The host's console printer (the host library's export "printf"; on this
+ * machine printf is the C library's, so the printer has a name of its own).
+ * Prints to operSys_getStderr(); result the count of characters. */
+VENNADOK_API int hostConsole_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/* The host's message line: field (1 = the message field) and a format. */
+VENNADOK_API int zelOutput_printf(int field, const char* format, ...) __attribute__((format(printf, 2, 3)));
+/* Shows text on the error field of the message line ("" clears it). */
+VENNADOK_API void zelOutput_error(const char* text);
+
+/* The open host dialog with id (second argument 0: any), or null. */
+VENNADOK_API void* zelDialog_find(int id, int which);
+/* Sends the dialog a user message with a data block (may be null).  For the
+ * completion bar (dialog -400), message -10601 opens the bar. */
+VENNADOK_API int zelDialog_hookDialogSendUserMsg(void* dialog, int message, void* data);
+/* Sets the bar's text (may be null) and percent; 0 = done. */
+VENNADOK_API int zelDialog_updateCompletionBar(void* bar, const char* text, int percent);
+/* Closes the bar; 0 = done. */
+VENNADOK_API int zelDialog_closeCompletionBar(void* bar);
+
+/* The host's font number of a font name: 0 = found (number set); nonzero =
+ * the host has no such font (number untouched). */
+VENNADOK_API int zelFontMgr_numberFromName(int* number, const char* name);
+
+/* ---- OLE container: elements -------------------------------------------------
+ * Element descriptors: the host's records of design elements, owned by the
+ * host and chained.  A descriptor begins with eight 32-bit header words the
+ * host computes (zelElmdscr_validate); the word at byte 20 is one a module
+ * may clear before validating.  Modules touch nothing else of it.  Each
+ * call is logged. */
+typedef struct ZelElmdscr ZelElmdscr;
+
+enum { ZEL_ELMDSCR_HEADER_WORDS = 8 };
+
+/* A new descriptor of element type (no geometry yet); 0 = made. */
+VENNADOK_API int zelElmdscr_new(ZelElmdscr** out, int32_t type);
+/* Appends element to *chain, or makes it the chain when *chain is null. */
+VENNADOK_API int zelElmdscr_initOrAddToChain(ZelElmdscr** chain, ZelElmdscr* element);
+/* Adds component to a complex header's components. */
+VENNADOK_API int zelElmdscr_addToChain(ZelElmdscr* header, ZelElmdscr* component);
+/* Recomputes the header words of the chain's descriptors; 0 = done. */
+VENNADOK_API int zelElmdscr_validate(ZelElmdscr* chain, int32_t flags);
+/* Frees a whole chain and sets *chain to null. */
+VENNADOK_API void zelElmdscr_freeAll(ZelElmdscr** chain);
+
+/* Element types the OLE container makes. */
+enum {
+    ZEL_ELEMENT_CELL = 2, /* also a shape with holes (a grouped hole) */
+    ZEL_ELEMENT_LINE = 3,
+    ZEL_ELEMENT_LINE_STRING = 4,
+    ZEL_ELEMENT_SHAPE = 6,
+    ZEL_ELEMENT_COMPLEX_CHAIN = 12,
+    ZEL_ELEMENT_COMPLEX_SHAPE = 14,
+    ZEL_ELEMENT_ELLIPSE = 15,
+    ZEL_ELEMENT_ARC = 16,
+    ZEL_ELEMENT_TEXT = 17,
+    ZEL_ELEMENT_BSPLINE = 27,
+    ZEL_ELEMENT_RASTER = 87
+};
+
+/* A raster element: origin (its lower left corner) and size in design
+ * units; pixelsWide x pixelsHigh pixels as rows from the bottom up, each
+ * row its red, then green, then blue plane; level the host's active one. */
+VENNADOK_API int zelImage_createRasterFromRGB(ZelElmdscr** out, const ZelDPoint3d* origin, double width,
+                                              double height, const uint8_t* rgb, int32_t pixelsWide,
+                                              int32_t pixelsHigh, int32_t level);
+
+/* A B-spline curve record: poles and the full knot vector (poles + order
+ * knots). */
+typedef struct ZelBsplineCurve {
+    int32_t order;
+    int32_t poleCount;
+    ZelDPoint3d* poles;
+    double* knots;
+} ZelBsplineCurve;
+
+/* A curve record for poles of order (knots zero); 0 = made. */
+VENNADOK_API int zelBspline_allocateCurve(ZelBsplineCurve** out, int32_t poles, int32_t order);
+/* A B-spline element of the curve (copied). */
+VENNADOK_API int zelBspline_createCurve(ZelElmdscr** out, const ZelElmdscr* templ, const ZelBsplineCurve* curve);
+VENNADOK_API void zelBspline_freeCurve(ZelBsplineCurve** curve);
+
+/* Element makers.  A template (or null) gives the new element its
+ * symbology and fill; out receives a new descriptor; 0 = made, nonzero for
+ * bad arguments (null out, too few points). */
+VENNADOK_API int zelLine_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* points);
+VENNADOK_API int zelLineString_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* points,
+                                      int32_t count);
+/* A closed shape (first point repeated at the end); fill 1 = filled. */
+VENNADOK_API int zelShape_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* points,
+                                 int32_t count, int32_t fill);
+/* A complex chain (closed 0) or complex shape (closed 1) header. */
+VENNADOK_API int zelComplexChain_createHeader(ZelElmdscr** out, int32_t closed, int32_t fill);
+/* An ellipse: centre, primary and secondary axes, rotation (radians). */
+VENNADOK_API int zelEllipse_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* centre,
+                                   double primary, double secondary, double rotation, int32_t fill);
+/* An arc of an ellipse: centre, axes, rotation, start angle and sweep
+ * (radians, counter-clockwise). */
+VENNADOK_API int zelArc_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* centre, double primary,
+                               double secondary, double rotation, double start, double sweep);
+/* The end points and centre of an arc element; 0 = an arc. */
+VENNADOK_API int zelArc_extract(ZelDPoint3d* start, ZelDPoint3d* end, ZelDPoint3d* centre, const ZelElmdscr* arc);
+/* The host's tolerance for comparing with zero. */
+VENNADOK_API extern const double* fc_epsilonP;
+/* A text element of count 16-bit characters at origin: font, height and
+ * width (negative: mirrored), justification, rotation and slant (degrees),
+ * the font's line-weight class. */
+VENNADOK_API int zelText_createWide(ZelElmdscr** out, const ZelElmdscr* templ, const uint16_t* text, int32_t count,
+                                    const ZelDPoint3d* origin, int32_t font, double height, double width,
+                                    int32_t justification, double rotation, double slant, int32_t lineWeight);
+/* The width of 'n' in a host font at a text height (the stand-in: 0.6 x
+ * the height); 0 = known. */
+VENNADOK_API int zelFontMgr_getnWidth(double* width, int32_t fontNumber, double height);
+/* A shape with holes: a grouped-hole cell whose components are the outer
+ * shapes (a chain) and then the holes (a chain); the chains become its. */
+VENNADOK_API int zelElmdscr_createShapeWithHoles(ZelElmdscr** out, ZelElmdscr* outers, ZelElmdscr* holes);
+/* Symbology of an element (and its components): colour 0-255, style 0-7,
+ * weight 0-31. */
+VENNADOK_API int zelElmdscr_setSymbology(ZelElmdscr* element, int32_t colour, int32_t style, int32_t weight);
+/* Fills an element in colour; strips its fill. */
+VENNADOK_API int zelElmdscr_addFill(ZelElmdscr* element, int32_t colour);
+VENNADOK_API int zelElmdscr_stripFill(ZelElmdscr* element);
+/* The host colour table: 256 red, green, blue triples; 0. */
+VENNADOK_API int zelColor_getColorTable(uint8_t table[256][3]);
+/* The element colour nearest to rgb (0x00BBGGRR) in the colour table. */
+VENNADOK_API int zelColor_elementColorFromRGB(int32_t screen, uint32_t rgb);
+
+/* The host's active text font: its number, text height and width; 0. */
+VENNADOK_API int zelText_getFontInfo(int32_t* fontNumber, double* height, double* width);
+/* The cap height of a host font (in design units); 0 = known. */
+VENNADOK_API int zelFontMgr_getCapHeight(double* capHeight, int32_t fontNumber);
 
 #ifdef __cplusplus
 }

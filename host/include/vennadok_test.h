@@ -163,6 +163,66 @@ VENNADOK_API void vennadokTest_setPelkMode(unsigned char first);
 VENNADOK_API int vennadokTest_setRenderInfo(size_t offset, const void* data, size_t length);
 VENNADOK_API void vennadokTest_setRenderInfoAvailable(int available);
 
+/* ---- OLE container: design file, dialogs, fonts --------------------------------
+ * Each setter changes only its own part of the host; vennadokTest_reset
+ * clears all of them (no design file, no dialog, no font). */
+
+/* The current design file's full name in tcbP (null or "" = none; a name
+ * longer than the field is refused with nonzero). */
+VENNADOK_API int vennadokTest_setDesignFile(const char* path);
+/* Whether zelDialog_find finds the dialog with id (present 0 or 1). */
+VENNADOK_API void vennadokTest_setDialog(int id, int present);
+/* A font zelFontMgr_numberFromName knows (null name: none). */
+VENNADOK_API void vennadokTest_setFont(const char* name, int number);
+
+/* ---- OLE container: element chains ---------------------------------------------
+ * One record per element of a chain, in chain order, components after
+ * their header one level deeper. */
+typedef struct VennadokTestElement {
+    int32_t depth;      /* 0 for chain members, 1 for their components, ... */
+    int32_t type;       /* element type */
+    int32_t header[8];  /* the header words as they stand */
+    int32_t colour, weight, style;
+    int32_t fill;       /* fill colour, -1 = not filled */
+    int32_t closed;     /* complex headers: 1 = complex shape */
+    int32_t components; /* complex headers: their components */
+    int32_t groupedHole;  /* cells: 1 for a shape with holes */
+    int32_t hole;       /* shapes: 1 for a hole of a shape with holes */
+    size_t pointCount;  /* lines, line strings, shapes */
+    const ZelDPoint3d* points;  /* valid while the chain lives */
+    ZelDPoint3d origin; /* ellipses: centre */
+    double primary, secondary, rotation;
+    double start, sweep;            /* arcs */
+    int32_t pixelsWide, pixelsHigh; /* rasters: rgb holds 3 x wide x high bytes */
+    const uint8_t* rgb;
+    double rasterWidth, rasterHeight;
+    int32_t order;                  /* B-splines: poles in points */
+    size_t knotCount;
+    const double* knots;
+    /* texts */
+    int32_t font, justification, lineWeight;
+    double height, width, slant;    /* rotation above */
+    size_t textLength;
+    const uint16_t* text;           /* valid while the chain lives */
+} VennadokTestElement;
+
+/* Elements of a chain (headers and components). */
+VENNADOK_API size_t vennadokTest_chainLength(const ZelElmdscr* chain);
+/* The index-th element; 0 = filled; nonzero beyond the last. */
+VENNADOK_API int vennadokTest_chainElement(const ZelElmdscr* chain, size_t index, VennadokTestElement* out);
+/* Descriptors made and not yet freed. */
+VENNADOK_API size_t vennadokTest_liveElements(void);
+/* The active text font zelText_getFontInfo gives (reset: font 0, height
+ * and width 1), and the cap height of a font (reset: none known). */
+VENNADOK_API void vennadokTest_setActiveFont(int32_t number, double height, double width);
+VENNADOK_API void vennadokTest_setCapHeight(int32_t number, double capHeight);
+/* The colour table zelColor_getColorTable gives (256 x 3 bytes; null:
+ * the default, entry k = (k, k, k)). */
+VENNADOK_API void vennadokTest_setColorTable(const uint8_t* table);
+/* 0 stops keeping host calls in the call log until vennadokTest_reset (for
+ * long runs); 1 keeps them again. */
+VENNADOK_API void vennadokTest_setCallLog(int on);
+
 #ifdef __cplusplus
 }
 #endif

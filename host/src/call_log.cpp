@@ -3,8 +3,18 @@
 
 namespace vennadok {
 
+namespace {
+// Off: calls are not kept (a long run would fill memory); they go to a
+// scratch entry, under the state's lock like the log itself.
+bool g_logging = true;
+RecordedCall g_scratch;
+}  // namespace
+
+void setCallLogging(bool on) { g_logging = on; }
+
 RecordedCall& logCall(HostState& s, const char* function, std::initializer_list<intptr_t> words,
                       const unsigned char* data, size_t size) {
+    if (!g_logging) return g_scratch;
     RecordedCall& call = s.calls.emplace_back();
     call.function = function;
     size_t i = 0;

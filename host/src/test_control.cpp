@@ -3,6 +3,7 @@
 #include "error_stream.h"
 #include "host_state.h"
 #include "renderer_host.h"
+#include "ole_host_state.h"
 #include "vennadok_test.h"
 
 using vennadok::HostState;
@@ -29,6 +30,7 @@ void vennadokTest_reset(void) {
         s.callHandler = nullptr;
         s.callHandlerUser = nullptr;
     });
+    vennadok::resetOleHostState();
 }
 
 int vennadokTest_setConfig(const char* name, const char* value) {

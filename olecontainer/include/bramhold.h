@@ -1,0 +1,102 @@
+/* bramhold.h - the exports of the OLE container module bramhold.so, with C
+ * linkage, as the host and its application programs call them.
+ *
+ * Widths: words of the original interface that hold pointers or handles are
+ * pointer-sized here; numbers stay 32-bit. */
+#ifndef BRAMHOLD_H
+#define BRAMHOLD_H
+
+#include <stdint.h>
+
+#include "vennadok.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Module frame -------------------------------------------------------- */
+
+/* The host's module entry: a host version above 0x500 is refused (-1, with a
+ * message through dlmSystem_displayError); else 0, and the first call binds
+ * the host's console printer. */
+DLM_EXPORT int initialize(intptr_t a1, intptr_t a2, void* moduleHandle, int32_t hostVersion);
+
+/* Reads (null text, or a text with '*'), overrides (a text without '?') or
+ * lists (a text with '?') the module's settings; 0. */
+DLM_EXPORT int bramholdUtil_getConfiguration(const char* text);
+
+/* The host configuration variable KV_BRAMHOLD_<section>_<key>: 0 and its
+ * value when it is set and reads as that kind, else the default and 1. */
+DLM_EXPORT int bramholdUtil_getConfigInt(int32_t* out, const char* section, const char* key,
+                                         int32_t defaultValue);
+DLM_EXPORT int bramholdUtil_getConfigDouble(double* out, const char* section, const char* key,
+                                            double defaultValue);
+/* Copies at most size-1 characters, always terminated (the default when the
+ * variable is unset: result 1). */
+DLM_EXPORT int bramholdUtil_getConfigString(char* out, int32_t size, const char* section,
+                                            const char* key, const char* defaultValue);
+/* count int32 defaults follow; the variable's tokens (split at blanks,
+ * commas and tabs) replace them in order.  1 when a token does not read or
+ * fewer than count were given. */
+DLM_EXPORT int bramholdUtil_getConfigIntArray(int32_t* out, const char* section, const char* key,
+                                              int32_t count, ...);
+
+/* One trace-log entry when mask meets the DebugLogLevel setting; mask. */
+DLM_EXPORT uint32_t log_printf(uint32_t mask, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+/* The storage file name for the current design file, copied into out
+ * (ZEL_MAXPATH bytes) and returned; with null, a module buffer that the next
+ * call overwrites.  "" without a design file. */
+DLM_EXPORT char* bramhold_getOleStorageFilenameFromDgnName(char* out);
+
+/* WaitForSingleObject on the host's behalf. */
+DLM_EXPORT uint32_t bramhold_waitForSingleObject(void* handle, uint32_t milliseconds);
+
+/* The host's completion bar.  Open: 0 when the bar dialog was found. */
+DLM_EXPORT int bramholdUtil_openCompletionBar(const char* text);
+DLM_EXPORT int bramholdUtil_updateCompletionBar(const char* text, int percent);
+DLM_EXPORT int bramholdUtil_closeCompletionBar(void);
+
+/* Host font number of a font name, through the font map of section
+ * FontMap: 0 = found. */
+DLM_EXPORT int bramholdUtil_fontNumberFromName(int* number, const char* name);
+
+/* holder: a record whose single field is a pointer to a block of the OLE
+ * task allocator; frees the block and clears the field. */
+DLM_EXPORT void bramholdUtil_freeUsingIMalloc(void* holder);
+
+/* ---- Metafile translator -------------------------------------------------- */
+
+/* Words the host publishes to the module: a published flag, the two
+ * call-back handles (pointer-sized) for dlmSystem_callZelFunction, and two
+ * values.  The module only reads the handles. */
+typedef struct DlmPublish {
+    int32_t published;
+    intptr_t callbackWord1;
+    intptr_t callbackWord2;
+    int32_t value3;
+    int32_t value4;
+} DlmPublish;
+
+DLM_EXPORT extern DlmPublish publishToDlm;
+
+/* Translates a standard metafile (a gdilite metafile handle, consumed; null:
+ * the file "c:\m.wmf") into an element chain: 0 = *out holds the chain,
+ * -1 = nothing was produced. */
+DLM_EXPORT int bramhold_buildElmdscrFromMetafile(ZelElmdscr** out, void* metafile);
+
+/* Translates an enhanced metafile (a gdilite handle, not consumed): 0 = *out
+ * holds the chain, 0x8000 = nothing was produced. */
+DLM_EXPORT int wmfxlate_translateEnhanced(ZelElmdscr** out, void* metafile);
+
+/* Element colour of an RGB colour (0x00BBGGRR; only the low 24 bits
+ * count); index -1 rebuilds the matching palette from the host colour
+ * table (with UseWindowsColorMatch) and gives 0. */
+DLM_EXPORT int wmfxlate_cvtRGBToElementColor(int32_t index, uint32_t rgb);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

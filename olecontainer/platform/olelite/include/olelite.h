@@ -1,0 +1,8 @@
+// olelite: the small part of OLE 2 the OLE container calls, under OLE's
+// names and numbers.  One header per area; a new area (storages, objects,
+// monikers, the dialogs) gets a header and source files of its own,
+// included here.
+#pragma once
+
+#include "olelite_types.h"
+#include "olelite_malloc.h"

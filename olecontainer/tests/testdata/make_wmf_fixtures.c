@@ -1,0 +1,77 @@
+/* Writes the standard-metafile fixtures of the translator tests with
+ * libUEMF (Debian's libuemf-dev), an independent writer of the format:
+ *   gcc make_wmf_fixtures.c -o /tmp/make_wmf_fixtures -luemf && /tmp/make_wmf_fixtures
+ * run in this folder.  walk.wmf: a placeable header and one record of most
+ * kinds the walk handles; long.wmf: over 1024 words (the completion bar). */
+#include <uwmf.h>
+
+#include <stdio.h>
+
+static void add(WMFTRACK *wt, char *rec) { wmf_append((U_METARECORD *)rec, wt, 1); }
+
+static void walk(void) {
+    WMFTRACK *wt;
+    U_PAIRF size = {2.0, 2.0};
+    wmf_start("walk.wmf", 100000, 10000, &wt);
+    wmf_header_append((U_METARECORD *)U_WMRHEADER_set(&size, 1000), wt, 1);
+    add(wt, U_WMRSETMAPMODE_set(8));
+    U_POINT16 origin = {100, 50}, extent = {2000, -2000};
+    add(wt, U_WMRSETWINDOWORG_set(origin));
+    add(wt, U_WMRSETWINDOWEXT_set(extent));
+    add(wt, U_WMRSETBKMODE_set(1));
+    add(wt, U_WMRSETTEXTCOLOR_set(U_RGB(10, 20, 30)));
+    add(wt, U_WMRCREATEPENINDIRECT_set(U_PEN_set(0, 3, U_RGB(255, 0, 0))));
+    add(wt, U_WMRSELECTOBJECT_set(0));
+    add(wt, U_WMRCREATEBRUSHINDIRECT_set(U_WLOGBRUSH_set(0, U_RGB(0, 0, 255), 0)));
+    add(wt, U_WMRSELECTOBJECT_set(1));
+    U_FONT *font = U_FONT_set(-120, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    add(wt, U_WMRCREATEFONTINDIRECT_set(font));
+    free(font);
+    add(wt, U_WMRSELECTOBJECT_set(2));
+    U_POINT16 a = {110, 60}, b = {900, 700};
+    add(wt, U_WMRMOVETO_set(a));
+    add(wt, U_WMRLINETO_set(b));
+    add(wt, U_WMRSAVEDC_set());
+    U_RECT16 r = {200, 200, 400, 300};
+    add(wt, U_WMRINTERSECTCLIPRECT_set(r));
+    add(wt, U_WMRRECTANGLE_set(r));
+    add(wt, U_WMRELLIPSE_set(r));
+    U_POINT16 poly[4] = {{100, 100}, {500, 100}, {300, 600}, {100, 100}};
+    add(wt, U_WMRPOLYGON_set(4, poly));
+    add(wt, U_WMRPOLYLINE_set(3, poly));
+    add(wt, U_WMRRESTOREDC_set(-1));
+    /* libUEMF rounds an odd data length down: give the flag two bytes. */
+    unsigned char off[2] = {1, 0};
+    add(wt, U_WMRESCAPE_set(38, 2, off));
+    add(wt, U_WMRTEXTOUT_set(a, "hidden"));
+    add(wt, U_WMRPOLYLINE_set(3, poly));
+    off[0] = 0;
+    add(wt, U_WMRESCAPE_set(38, 2, off));
+    add(wt, U_WMRTEXTOUT_set(a, "shown"));
+    add(wt, U_WMRDELETEOBJECT_set(0));
+    add(wt, U_WMRSETTEXTALIGN_set(8));
+    add(wt, U_WMREOF_set());
+    wmf_finish(wt);
+    wmf_free(&wt);
+}
+
+static void longFile(void) {
+    WMFTRACK *wt;
+    U_PAIRF size = {2.0, 2.0};
+    wmf_start("long.wmf", 100000, 10000, &wt);
+    wmf_header_append((U_METARECORD *)U_WMRHEADER_set(NULL, 0), wt, 1);
+    for (int i = 0; i < 300; ++i) {
+        U_POINT16 p = {(int16_t)i, (int16_t)(2 * i)};
+        add(wt, U_WMRLINETO_set(p));
+    }
+    add(wt, U_WMREOF_set());
+    wmf_finish(wt);
+    wmf_free(&wt);
+    (void)size;
+}
+
+int main(void) {
+    walk();
+    longFile();
+    return 0;
+}
