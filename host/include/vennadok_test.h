@@ -140,9 +140,6 @@ VENNADOK_API size_t vennadokTest_liveTaggedBlocks(const char* tag);
 VENNADOK_API int vennadokTest_openView(int32_t view, int32_t width, int32_t height);
 /* The canvas of a drawing target and its size; null for an unknown one. */
 VENNADOK_API const uint32_t* vennadokTest_canvas(void* target, int32_t* width, int32_t* height);
-/* 0 stops logging the pixel and row calls until the next reset (the
- * renderer's calls; the call-back log keeps its own rules). */
-VENNADOK_API void vennadokTest_setCallLog(int on);
 /* What zelView_getInfoFromWindow answers for a view (null parts unchanged). */
 VENNADOK_API void vennadokTest_setViewInfo(int32_t view, const ZelDPoint3d* origin, const ZelDPoint3d* delta,
                                            const ZelDPoint3d* point, const ZelRMatrix* rotation);

@@ -58,10 +58,6 @@ void vennadokTest_setDialog(int id, int present) {
     dialog.present = present != 0;
 }
 
-void vennadokTest_setCallLog(int on) {
-    vennadok::withHostState([&](vennadok::HostState&) { vennadok::setCallLogging(on != 0); });
-}
-
 void vennadokTest_setFont(const char* name, int number) {
     if (name == nullptr) return;
     vennadok::OleHostState& s = oleHostState();

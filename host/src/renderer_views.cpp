@@ -110,7 +110,12 @@ const uint32_t* vennadokTest_canvas(void* target, int32_t* width, int32_t* heigh
     return v->canvas.data();
 }
 
-void vennadokTest_setCallLog(int on) { vennadok::callLog = on != 0; }
+// One switch for the whole call log: the pixel and row calls and every
+// other logged host call.
+void vennadokTest_setCallLog(int on) {
+    vennadok::callLog = on != 0;
+    vennadok::withHostState([&](vennadok::HostState&) { vennadok::setCallLogging(on != 0); });
+}
 
 void vennadokTest_setViewInfo(int32_t view, const ZelDPoint3d* origin, const ZelDPoint3d* delta,
                               const ZelDPoint3d* point, const ZelRMatrix* rotation) {
