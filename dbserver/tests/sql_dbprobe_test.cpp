@@ -16,7 +16,7 @@ const std::string kParsed = "status\t-100\t-2007\tThe request cannot be carried 
 
 TEST_P(SqlDbprobe, TextsThatDoNotParseAnswer2003) {
     DbTempDir dir;
-    ASSERT_TRUE(std::filesystem::create_directory(dir.file("data")));
+    makeCatalog(dir.file("data"), GetParam().build());
     struct Case {
         std::string line;
         bool parses;

@@ -41,7 +41,7 @@ const char* const kNotParsing[] = {
 };
 
 TEST_P(DbSqlParseStep, TextsThatDoNotParseAnswer2003) {
-    openDatabase("/data/");
+    openDatabase(catalogAt("data") + "/");
     const std::pair<int32_t, int32_t> syntax{-100, -2003};
     for (const char* text : kNotParsing) {
         EXPECT_EQ(sendSql(DS_ProcessStatement, text), syntax) << text;
@@ -72,7 +72,7 @@ TEST_P(DbSqlParseStep, BeforeADatabaseIsOpenOnlyCreateDatabaseGoesOn) {
 }
 
 TEST_P(DbSqlParseStep, SqlDebugPrintsTheParsersTexts) {
-    openDatabase("/data/");
+    openDatabase(catalogAt("data") + "/");
     vennadokTest_scriptAnswer("dlmSystem_callZelFunction", 0, kCbVarValue, "1", 2);
     ::testing::internal::CaptureStdout();
     sendSql(DS_ProcessStatement, "SELECT a FROM t WHERE");
@@ -81,7 +81,7 @@ TEST_P(DbSqlParseStep, SqlDebugPrintsTheParsersTexts) {
 }
 
 TEST_P(DbSqlParseStep, DoubleByteNamesParse) {
-    openDatabase("/data/");
+    openDatabase(catalogAt("data") + "/");
     vennadokTest_setDoubleByte(1);
     // A name that starts with a two-byte character is an identifier even
     // when a keyword follows it; a string keeps two-byte characters.
