@@ -56,9 +56,8 @@ TEST_P(DbSqlParseStep, TextsThatDoNotParseAnswer2003) {
     send(info, DS_GetErrorInformation);
     EXPECT_EQ(info.i32(kNumber), -2003);
     EXPECT_FALSE(info.text(kErrorText).empty());
-    // Texts that parse go on to the steps after the parse, which the
-    // module does not have yet.
-    const std::pair<int32_t, int32_t> further{-100, -2007};
+    // Texts that parse go on to validation: there is no table t.
+    const std::pair<int32_t, int32_t> further{-100, -2001};
     for (const char* text : {"DELETE FROM t", "SELECT a FROM t", "UPDATE t SET a = NULL"}) {
         EXPECT_EQ(sendSql(DS_ProcessStatement, text), further) << text;
     }
@@ -68,7 +67,8 @@ TEST_P(DbSqlParseStep, TextsThatDoNotParseAnswer2003) {
 TEST_P(DbSqlParseStep, BeforeADatabaseIsOpenOnlyCreateDatabaseGoesOn) {
     EXPECT_EQ(sendSql(DS_ProcessStatement, "SELECT a FROM"), (std::pair<int32_t, int32_t>{-100, -2003}));
     EXPECT_EQ(sendSql(DS_ProcessStatement, "SELECT a FROM t"), (std::pair<int32_t, int32_t>{-100, -2011}));
-    EXPECT_EQ(sendSql(DS_ProcessStatement, "CREATE DATABASE 'x'"), (std::pair<int32_t, int32_t>{-100, -2007}));
+    const std::string made = data.file("made");
+    EXPECT_EQ(sendSql(DS_ProcessStatement, "CREATE DATABASE '" + made + "'"), (std::pair<int32_t, int32_t>{0, 0}));
 }
 
 TEST_P(DbSqlParseStep, SqlDebugPrintsTheParsersTexts) {
@@ -86,7 +86,7 @@ TEST_P(DbSqlParseStep, DoubleByteNamesParse) {
     // A name that starts with a two-byte character is an identifier even
     // when a keyword follows it; a string keeps two-byte characters.
     EXPECT_EQ(sendSql(DS_ProcessStatement, "SELECT \x88\xA0SELECT FROM t WHERE a = '\x88\xA0'"),
-              (std::pair<int32_t, int32_t>{-100, -2007}));
+              (std::pair<int32_t, int32_t>{-100, -2001}));
     vennadokTest_setDoubleByte(0);
     EXPECT_EQ(sendSql(DS_ProcessStatement, "SELECT \x88\xA0SELECT FROM t"), (std::pair<int32_t, int32_t>{-100, -2003}));
 }
