@@ -143,6 +143,8 @@ TEST_P(SqlExecDbprobe, StatusesAndValidationNumbers) {
         {"INSERT INTO parts (id) VALUES (NULL)", "-100\t-2007"},
         {"UPDATE parts SET id = NULL", "-100\t-2007"},
         {"UPDATE parts SET qty = NULL WHERE id = 2", "0"},
+        // The field is blank now: no comparison holds for it.
+        {"UPDATE parts SET qty = 5 WHERE id = 2 AND qty > -1000", "4081"},
         {"UPDATE parts SET qty = 9999999 WHERE id >= 1", "-100\t-2005"},
         // Prices of the first records still fit, that of record 8 does not:
         // no record changes.
@@ -150,6 +152,9 @@ TEST_P(SqlExecDbprobe, StatusesAndValidationNumbers) {
         {"UPDATE parts SET qty = qty WHERE price > 10000", "4081"},
         {"INSERT INTO parts (id, name) VALUES (name, 'x')", "-100\t-2007"},
         {"INSERT INTO few SELECT id, made FROM parts", "-100\t-2007"},
+        {"CREATE TABLE mism (id INTEGER, name SMALLINT)", "0"},
+        {"INSERT INTO mism SELECT id, name FROM parts", "-100\t-2005"},
+        {"DELETE FROM mism", "4081"},
         {"DELETE FROM parts WHERE ok <> TRUE AND id < 0", "4081"},
         {"DELETE FROM parts WHERE id > 20", "0"},
         {"DELETE FROM few", "0"},
