@@ -9,6 +9,7 @@
 #include "xbase/table.h"
 
 #include <cstring>
+#include <functional>
 
 namespace dbserver {
 
@@ -43,15 +44,20 @@ public:
     SqlEval& eval() { return *eval_; }
 
     // Opens the table and lists the live records the Condition matches, in
-    // record order.
-    int32_t openMatching(const SqlCondition* where, std::vector<int32_t>& out) {
-        const int32_t rc = open();
+    // record order; onRecord (when given) runs on each of them as it is
+    // found, and a failure of it stops the scan.
+    int32_t openMatching(const SqlCondition* where, std::vector<int32_t>& out,
+                         const std::function<int32_t()>& onRecord = {}) {
+        int32_t rc = open();
         if (rc != 0) return rc;
         xbase::Table& t = table();
         t.select(nullptr);
         SqlEval& e = *eval_;
         xbase::FilteredNavigator nav(t, [&e, where](xbase::Table&) { return e.match(where); });
-        for (int at = nav.first(); at == 0; at = nav.skip(1)) out.push_back(t.recno());
+        for (int at = nav.first(); at == 0; at = nav.skip(1)) {
+            out.push_back(t.recno());
+            if (onRecord && (rc = onRecord()) != 0) return rc;
+        }
         return 0;
     }
 
@@ -73,6 +79,26 @@ int32_t storeValue(xbase::Table& t, const std::string& column, int position, con
     return xbField_store(t, column, position, sqlValue_field(v), negative);
 }
 
+// Many records written in a row: the table file lock for all of them,
+// taken when no other user holds a lock (else each write locks its record).
+class FileLock {
+public:
+    FileLock(xbase::Table& t, size_t records) : t_(t) {
+        if (records < 2 || t.fileLocked()) return;
+        taken_ = t.lockFile() == xbase::kOk;
+        if (!taken_) t.kit().clearError();
+    }
+    ~FileLock() {
+        if (taken_) t_.unlock();
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    xbase::Table& t_;
+    bool taken_ = false;
+};
+
 // Appends the record whose fields were stored (rc 0), or forgets it.
 int32_t finishAppend(xbase::Table& t, int32_t rc, int64_t& affected) {
     if (rc == 0 && t.append() != xbase::kOk) rc = kFailed;
@@ -87,45 +113,47 @@ int32_t finishAppend(xbase::Table& t, int32_t rc, int64_t& affected) {
 int32_t runUpdate(TableState& s, const SqlUpdate& u, int64_t& affected) {
     affected = 0;
     Target target(s, u.target);
-    std::vector<int32_t> records;
-    int32_t rc = target.openMatching(u.where, records);
-    if (rc != 0) return rc;
-    xbase::Table& t = target.table();
-    SqlEval& eval = target.eval();
-    // The new record images, every value computed and stored into the buffer
-    // first; nothing is written until all of them are.
-    std::vector<int> types(static_cast<size_t>(u.count), 0);
-    for (int i = 0; i < u.count; ++i) {
-        const xbase::Field* f = t.field(std::string_view(u.assignments[i]->column));
-        if (f == nullptr) return kFailed;
-        types[i] = xbField_valueType(f->type(), f->decimals());
-    }
-    const size_t length = t.recordLength();
-    std::vector<uint8_t> images(records.size() * length);
-    for (size_t r = 0; r < records.size(); ++r) {
-        if (t.go(records[r]) != xbase::kOk) return kFailed;
+    // The new record images: every value is computed and stored into the
+    // buffer of each matching record as the scan finds it (the buffer's
+    // change then forgotten); nothing is written until all of them are.
+    std::vector<int> types;
+    std::vector<uint8_t> images;
+    size_t length = 0;
+    auto image = [&]() -> int32_t {
+        xbase::Table& t = target.table();
+        if (length == 0) {
+            length = t.recordLength();
+            for (int i = 0; i < u.count; ++i) {
+                const xbase::Field* f = t.field(std::string_view(u.assignments[i]->column));
+                if (f == nullptr) return kFailed;
+                types.push_back(xbField_valueType(f->type(), f->decimals()));
+            }
+        }
+        int32_t rc = 0;
         for (int i = 0; i < u.count && rc == 0; ++i) {
             const SqlAssignment* a = u.assignments[i];
             SqlValue v;
             v.null = true;
-            if (a->isNull == 0 && a->value != nullptr && !eval.value(a->value, types[i], v)) rc = kFailed;
+            if (a->isNull == 0 && a->value != nullptr && !target.eval().value(a->value, types[i], v)) rc = kFailed;
             if (rc == 0) rc = storeValue(t, a->column, 0, v, false);
         }
-        std::memcpy(images.data() + r * length, t.recordBuffer(), length);
+        images.insert(images.end(), t.recordBuffer(), t.recordBuffer() + length);
         t.discardChange();
-        if (rc != 0) {
-            t.go(records[r]);
-            return rc;
-        }
-    }
+        if (rc != 0) t.go(t.recno());
+        return rc;
+    };
+    std::vector<int32_t> records;
+    const int32_t rc = target.openMatching(u.where, records, image);
+    if (rc != 0) return rc;
+    xbase::Table& t = target.table();
+    const FileLock lock(t, records.size());
     for (size_t r = 0; r < records.size(); ++r) {
-        if (t.go(records[r]) != xbase::kOk) return kFailed;
         std::memcpy(t.recordBuffer(), images.data() + r * length, length);
         t.markChanged();
-        if (t.write() != xbase::kOk) return kFailed;
+        if (t.write(records[r]) != xbase::kOk) return kFailed;
         ++affected;
     }
-    return t.flush() == xbase::kOk ? 0 : kFailed;
+    return 0;
 }
 
 int32_t runDelete(TableState& s, const SqlDelete& d, int64_t& affected) {
@@ -141,6 +169,7 @@ int32_t runDelete(TableState& s, const SqlDelete& d, int64_t& affected) {
         if (t.recordCount() == 0) return 0;
         return t.zap(1, 2147483647) == xbase::kOk ? 0 : kFailed;
     }
+    const FileLock lock(t, records.size());
     for (int32_t n : records) {
         if (t.go(n) != xbase::kOk) return kFailed;
         t.deleteRecord();
