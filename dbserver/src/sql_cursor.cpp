@@ -52,9 +52,17 @@ int32_t sqlCursor_open(TableState& s, SqlCursorState& c) {
     c.eval = std::make_unique<SqlEval>(s, scan);
     SqlEval* eval = c.eval.get();
     const SqlCondition* where = sel.where;
-    c.nav = std::make_unique<xbase::FilteredNavigator>(
-        scan, [eval, where](xbase::Table&) { return eval->match(where); });
-    c.endReached = c.nav->first() != 0;
+    SqlRange range;
+    if (sqlRange_choose(s, scan, sel.where, range)) {
+        c.range = std::make_unique<SqlRangeWalk>(*eval, where, range, !c.tables.front().table->locked);
+        const int32_t rc = c.range->first();
+        if (rc == kFailed) return kFailed;
+        c.endReached = rc != 0;
+    } else {
+        c.nav = std::make_unique<xbase::FilteredNavigator>(
+            scan, [eval, where](xbase::Table&) { return eval->match(where); });
+        c.endReached = c.nav->first() != 0;
+    }
     c.opened = true;
     return 0;
 }
@@ -82,12 +90,19 @@ int32_t sqlCursor_fetchValues(TableState&, SqlCursorState& c, std::vector<SqlVal
             row.push_back(std::move(v));
         }
     }
-    c.endReached = c.nav->skip(1) != 0;
+    if (c.range) {
+        const int32_t rc = c.range->next();
+        if (rc == kFailed) return kFailed;
+        c.endReached = rc != 0;
+    } else {
+        c.endReached = c.nav->skip(1) != 0;
+    }
     return 0;
 }
 
 void sqlCursor_close(TableState& s, SqlCursorState& c) {
     c.nav.reset();
+    c.range.reset();
     c.eval.reset();
     if (!c.tables.empty()) xbTable_closeAll(s, c.tables);
     c.tables.clear();

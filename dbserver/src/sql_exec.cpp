@@ -51,8 +51,21 @@ public:
         int32_t rc = open();
         if (rc != 0) return rc;
         xbase::Table& t = table();
-        t.select(nullptr);
         SqlEval& e = *eval_;
+        SqlRange range;
+        if (sqlRange_choose(s_, t, const_cast<SqlCondition*>(where), range)) {
+            // The records of the range are collected before any is written:
+            // a change of the key never moves a record into the walk's way.
+            SqlRangeWalk walk(e, where, range, !tables_.front().table->locked);
+            int at = walk.first();
+            for (; at == 0; at = walk.next()) {
+                out.push_back(t.recno());
+                if (onRecord && (rc = onRecord()) != 0) return rc;
+            }
+            t.select(nullptr);
+            return at == kFailed ? kFailed : 0;
+        }
+        t.select(nullptr);
         xbase::FilteredNavigator nav(t, [&e, where](xbase::Table&) { return e.match(where); });
         for (int at = nav.first(); at == 0; at = nav.skip(1)) {
             out.push_back(t.recno());

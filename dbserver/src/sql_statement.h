@@ -96,6 +96,40 @@ FieldValue sqlValue_field(const SqlValue& v);
 // The expression rendered as xBase text.
 std::string sqlRender_expression(const SqlExpression* e);
 
+// An index range: the tag of the scan table that serves one comparison of
+// the Condition (whose Predicate then carries the index mark), the
+// operator and the key Expression.
+struct SqlRange {
+    xbase::IndexTag* tag = nullptr;
+    int32_t op = 0;
+    const SqlExpression* key = nullptr;
+};
+// Picks the range of a Condition over the table's tags; false for none.
+bool sqlRange_choose(TableState& s, xbase::Table& t, SqlCondition* where, SqlRange& out);
+
+// The walk of a range: first and next answer 0 on a record that passes the
+// match test, 1 when the range has none left, kFailed when the seek or a
+// step fails. releaseLocks: the table's locks are released after every
+// seek and step (not for a table DS_LockTable holds).
+class SqlRangeWalk {
+public:
+    SqlRangeWalk(SqlEval& eval, const SqlCondition* where, const SqlRange& range, bool releaseLocks)
+        : eval_(eval), where_(where), range_(range), releaseLocks_(releaseLocks) {}
+    int32_t first();
+    int32_t next();
+
+private:
+    int32_t settle(int status);
+    void release();
+
+    SqlEval& eval_;
+    const SqlCondition* where_;
+    SqlRange range_;
+    bool releaseLocks_;
+    bool haveKey_ = false;
+    std::string key_;  // the sought key's bytes, when the seek found it
+};
+
 // One described column of a SELECT.
 struct SqlDescribed {
     std::string name;
@@ -122,6 +156,7 @@ struct SqlCursorState {
     std::vector<int> itemTypes;  // the validated type of each select item
     std::unique_ptr<SqlEval> eval;
     std::unique_ptr<xbase::FilteredNavigator> nav;
+    std::unique_ptr<SqlRangeWalk> range;  // instead of nav when a tag serves
     bool opened = false;
     bool endReached = false;
 };
