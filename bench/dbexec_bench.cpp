@@ -16,13 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "db_module.h"
-#include "dbrequest.h"
-#include "ds_services.h"
-#include "sqlcatalog.h"
+#include "../dbserver/tests/db_inprocess.h"
 #include "support/bench_ratio.h"
-#include "vennadok.h"
-#include "vennadok_test.h"
 #include "xbase/status.h"
 #include "xbase/table.h"
 
@@ -43,78 +38,12 @@ std::string insertText(int i) {
     return text;
 }
 
-// The module over a database of its own, requests sent in-process.
-struct Server {
-    Server() : r(record.data()) {
-        dir = std::filesystem::temp_directory_path().string() + "/dbexec_bench_" + std::to_string(getpid());
-        std::filesystem::remove_all(dir);
-        xbase::Kit kit;
-        std::unique_ptr<xbase::IndexDriver> driver = dbserver::dbBuild_dBase3().makeIndexDriver();
-        kit.setIndexDriver(driver.get());
-        dbserver::TableState s(kit, dbserver::IndexKind::Ndx);
-        dbserver::sqlCatalog_createDatabase(s, dir);
-        dbserver::dbModule_initialize(m, dbserver::dbBuild_dBase3(), nullptr);
-        const std::string answer = dir + "/";
-        vennadokTest_scriptAnswer("dlmSystem_callZelFunction", 0, dbreq::kCbDbName, answer.c_str(), answer.size() + 1);
-        std::memcpy(record.data() + dbreq::kName, "db", 3);
-        ok = send(dbreq::DS_OpenDatabase) == 0 && statement(kCreate) == 0 &&
-             statement(std::string(kCreate).replace(13, 5, "ins  ")) == 0;
+// The module over a database of its own with the tables parts and ins.
+struct Server : dbtest::InProcessServer {
+    Server() : InProcessServer("dbexec_bench") {
+        ok = opened && statement(kCreate) == 0 && statement(std::string(kCreate).replace(13, 5, "ins  ")) == 0;
         if (!ok) std::fprintf(stderr, "setup: status %d, error %d\n", r.i32(dbreq::kStatus), r.i32(dbreq::kNumber));
     }
-    ~Server() {
-        send(dbreq::DS_Terminate);
-        std::filesystem::remove_all(dir);
-    }
-    int32_t send(int32_t service) {
-        r.setI32(dbreq::kService, service);
-        dbserver::dsRequest_process(m, record.data());
-        return r.i32(dbreq::kStatus);
-    }
-    // The text in a host block, as the host sends it.
-    void* placeText(const std::string& text) {
-        auto* block = static_cast<char*>(dlmSystem_zelMalloc(text.size() + 1));
-        std::memcpy(block, text.c_str(), text.size() + 1);
-        r.setBlock(block);
-        r.setU32(dbreq::kLength, static_cast<uint32_t>(text.size()));
-        return block;
-    }
-    int32_t statement(const std::string& text) {
-        void* block = placeText(text);
-        const int32_t status = send(dbreq::DS_ProcessStatement);
-        dlmSystem_zelFree(block);
-        return status;
-    }
-    // A cursor fetched to its end: the number of rows.
-    long cursor(const std::string& text) {
-        void* block = placeText(text);
-        if (send(dbreq::DS_OpenCursor) != 0) {
-            dlmSystem_zelFree(block);
-            return -1;
-        }
-        vennadokTest_freeHostBlock(r.block());
-        const int32_t number = r.i32(dbreq::kCursor);
-        long rows = 0;
-        for (;;) {
-            r.setI32(dbreq::kCursor, number);
-            const int32_t status = send(dbreq::DS_FetchRow);
-            if (status != 0) break;
-            vennadokTest_freeHostBlock(r.block());
-            ++rows;
-        }
-        r.setI32(dbreq::kNumber, number);
-        send(dbreq::DS_CloseCursor);
-        return rows;
-    }
-    // The file of a user table.
-    std::string file(const std::string& table) {
-        std::string path, name;
-        return dbserver::sqlCatalog_findTable(*m.tables, "", table, path, name) == 0 ? path : "";
-    }
-
-    std::string dir;
-    dbserver::DbModule m;
-    std::array<uint8_t, dbreq::kRecordSize> record{};
-    dbreq::Record r;
     bool ok = false;
 };
 
@@ -122,7 +51,7 @@ struct Server {
 void fillRows(Server& server) {
     xbase::Kit kit;
     std::unique_ptr<xbase::Table> t;
-    if (xbase::Table::open(kit, dbserver::tableState_withDefaultExtension(server.file("PARTS"), "dbf"), t) != 0) return;
+    if (xbase::Table::open(kit, server.file("PARTS"), t) != 0) return;
     char text[32];
     for (int i = 0; i < kRows; ++i) {
         t->appendStart();
@@ -201,7 +130,7 @@ void BM_CursorQtyOver500(benchmark::State& st) {
     Server& s = server();
     if (!s.ok) st.SkipWithError("no database");
     for (auto _ : st) {
-        const long rows = s.cursor("SELECT * FROM parts WHERE qty > 500");
+        const long rows = s.cursor("SELECT * FROM parts WHERE qty > 500", kRows);
         if (rows != kRows / 1000 * 499) {
             st.SkipWithError("wrong row count");
             break;
