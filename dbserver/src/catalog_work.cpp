@@ -49,6 +49,8 @@ TableState& tablesOf(DbModule& m) {
 
 }  // namespace
 
+TableState& catalogWork_tables(DbModule& m) { return tablesOf(m); }
+
 int32_t catalogWork_open(DbModule& m) { return sqlCatalog_open(tablesOf(m)); }
 
 void catalogWork_close(DbModule& m) {

@@ -11,6 +11,10 @@
 
 namespace dbserver {
 
+struct TableState;
+// The module's table state (made on first use) over the open database.
+TableState& catalogWork_tables(DbModule& m);
+
 // DS_OpenDatabase: opens the catalog of m.databaseDirectory (a failure is
 // answered as 2011).
 int32_t catalogWork_open(DbModule& m);

@@ -32,6 +32,7 @@ std::string trace(const std::string& service, int length = 0) {
 }
 
 const std::string kNotPossible = "status\t-100\t-2007\tThe request cannot be carried out\n";
+const std::string kNoTable = "status\t-100\t-2001\tThe table does not exist\n";
 
 TEST_P(Dbprobe, ScriptsAndTheirAnswers) {
     struct Case {
@@ -61,19 +62,19 @@ TEST_P(Dbprobe, ScriptsAndTheirAnswers) {
         {{"-d", "data", "-e", ".debug 2\n.open ."}, "status\t0\nstatus\t0\n",
          "trace\tEXTSERVER: Opened Database: data/.\\n\n", 0},
         {{"-e", ".open data\n.tables\n.describe parts\n.column t c\n.copy a b\n.lock t\n.commit"},
-         "status\t0\ntables\t1\t00\nstatus\t0\nstatus\t-100\t-2001\tThe table does not exist\n" + kNotPossible +
+         "status\t0\ntables\t1\t00\nstatus\t0\nstatus\t-100\t-2001\tThe table does not exist\n" + kNoTable +
              "status\t-100\t-2001\tThe table does not exist\nstatus\t-100\t-2001\tThe table does not exist\n"
              "status\t0\n",
          "", 1},
-        {{"-e", ".open data\nselect * from t;\nupdate t set a = 1"}, "status\t0\n" + kNotPossible + kNotPossible, "", 1},
+        {{"-e", ".open data\nselect * from t;\nupdate t set a = 1"}, "status\t0\n" + kNoTable + kNoTable, "", 1},
         // .exec sends any text as DS_ProcessStatement: this one does not parse.
         {{"-e", ".open data\n.exec anything\n.cursor select a from t"},
-         "status\t0\nstatus\t-100\t-2003\tSyntax error in the SQL statement\n" + kNotPossible, "", 1},
+         "status\t0\nstatus\t-100\t-2003\tSyntax error in the SQL statement\n" + kNoTable, "", 1},
         {{"-e", ".nosuch"}, "", "dbprobe: unknown directive .nosuch\n", 2},
         {{"-e", ".fetch x"}, "", "dbprobe: .fetch: x is not a number\n", 2},
         {{"-e", ".open"}, "", "dbprobe: .open takes 1 argument\n", 2},
         {{"-e", ".blocks\n.open data\n.fetch 12\nselect a from t;\n.close\n.blocks"},
-         "blocks\t0\nstatus\t0\n" + kNotPossible + kNotPossible + "status\t0\nblocks\t0\n", "", 1},
+         "blocks\t0\nstatus\t0\n" + kNotPossible + kNoTable + "status\t0\nblocks\t0\n", "", 1},
         {{"-x"}, "",
          "dbprobe: unknown option -x\nusage: dbprobe -m MODULE [-d BASE] [-c NAME=VALUE]... [-l] [-r] "
          "[-e SCRIPT | FILE | -]...\n",
@@ -129,7 +130,7 @@ TEST_P(Dbprobe, AnswersArriveBeforeTheNextPieceIsSent) {
     probe.send(".fetch ");  // half a line: nothing runs yet
     EXPECT_EQ(probe.ask("12\n"), kNotPossible);
     probe.send("select a\n");
-    EXPECT_EQ(probe.ask("from t;\n.blocks\n"), kNotPossible);
+    EXPECT_EQ(probe.ask("from t;\n.blocks\n"), kNoTable);
     EXPECT_EQ(probe.next(), "blocks\t0\n");
     probe.closeInput();
     EXPECT_EQ(probe.next(), "<end>");

@@ -111,7 +111,7 @@ TEST_P(DbFrame, ErrorsFreeTheOwnedBlockOfTheirServicesAndClearTheReply) {
         int32_t number;
     };
     const Case cases[] = {
-        {DS_DescribeTable, -100, -2001}, {DS_ProcessStatement, -100, -2007}, {DS_OpenCursor, -100, -2007},
+        {DS_DescribeTable, -100, -2001}, {DS_ProcessStatement, -100, -2001}, {DS_OpenCursor, -100, -2001},
         {DS_FetchRow, -100, -2007},      {DS_AdditionalRequest, 0x8000, 0},
     };
     for (const Case& c : cases) {

@@ -12,11 +12,11 @@ namespace {
 class SqlDbprobe : public ::testing::TestWithParam<DbBuildCase> {};
 
 const std::string kSyntax = "status\t-100\t-2003\tSyntax error in the SQL statement\n";
-const std::string kParsed = "status\t-100\t-2007\tThe request cannot be carried out\n";
+const std::string kParsed = "status\t-100\t-2001\tThe table does not exist\n";
 
 TEST_P(SqlDbprobe, TextsThatDoNotParseAnswer2003) {
     DbTempDir dir;
-    ASSERT_TRUE(std::filesystem::create_directory(dir.file("data")));
+    makeCatalog(dir.file("data"), GetParam().build());
     struct Case {
         std::string line;
         bool parses;

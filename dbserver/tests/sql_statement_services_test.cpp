@@ -41,7 +41,7 @@ const char* const kNotParsing[] = {
 };
 
 TEST_P(DbSqlParseStep, TextsThatDoNotParseAnswer2003) {
-    openDatabase("/data/");
+    openDatabase(catalogAt("data") + "/");
     const std::pair<int32_t, int32_t> syntax{-100, -2003};
     for (const char* text : kNotParsing) {
         EXPECT_EQ(sendSql(DS_ProcessStatement, text), syntax) << text;
@@ -56,9 +56,8 @@ TEST_P(DbSqlParseStep, TextsThatDoNotParseAnswer2003) {
     send(info, DS_GetErrorInformation);
     EXPECT_EQ(info.i32(kNumber), -2003);
     EXPECT_FALSE(info.text(kErrorText).empty());
-    // Texts that parse go on to the steps after the parse, which the
-    // module does not have yet.
-    const std::pair<int32_t, int32_t> further{-100, -2007};
+    // Texts that parse go on to validation: there is no table t.
+    const std::pair<int32_t, int32_t> further{-100, -2001};
     for (const char* text : {"DELETE FROM t", "SELECT a FROM t", "UPDATE t SET a = NULL"}) {
         EXPECT_EQ(sendSql(DS_ProcessStatement, text), further) << text;
     }
@@ -68,11 +67,12 @@ TEST_P(DbSqlParseStep, TextsThatDoNotParseAnswer2003) {
 TEST_P(DbSqlParseStep, BeforeADatabaseIsOpenOnlyCreateDatabaseGoesOn) {
     EXPECT_EQ(sendSql(DS_ProcessStatement, "SELECT a FROM"), (std::pair<int32_t, int32_t>{-100, -2003}));
     EXPECT_EQ(sendSql(DS_ProcessStatement, "SELECT a FROM t"), (std::pair<int32_t, int32_t>{-100, -2011}));
-    EXPECT_EQ(sendSql(DS_ProcessStatement, "CREATE DATABASE 'x'"), (std::pair<int32_t, int32_t>{-100, -2007}));
+    const std::string made = data.file("made");
+    EXPECT_EQ(sendSql(DS_ProcessStatement, "CREATE DATABASE '" + made + "'"), (std::pair<int32_t, int32_t>{0, 0}));
 }
 
 TEST_P(DbSqlParseStep, SqlDebugPrintsTheParsersTexts) {
-    openDatabase("/data/");
+    openDatabase(catalogAt("data") + "/");
     vennadokTest_scriptAnswer("dlmSystem_callZelFunction", 0, kCbVarValue, "1", 2);
     ::testing::internal::CaptureStdout();
     sendSql(DS_ProcessStatement, "SELECT a FROM t WHERE");
@@ -81,12 +81,12 @@ TEST_P(DbSqlParseStep, SqlDebugPrintsTheParsersTexts) {
 }
 
 TEST_P(DbSqlParseStep, DoubleByteNamesParse) {
-    openDatabase("/data/");
+    openDatabase(catalogAt("data") + "/");
     vennadokTest_setDoubleByte(1);
     // A name that starts with a two-byte character is an identifier even
     // when a keyword follows it; a string keeps two-byte characters.
     EXPECT_EQ(sendSql(DS_ProcessStatement, "SELECT \x88\xA0SELECT FROM t WHERE a = '\x88\xA0'"),
-              (std::pair<int32_t, int32_t>{-100, -2007}));
+              (std::pair<int32_t, int32_t>{-100, -2001}));
     vennadokTest_setDoubleByte(0);
     EXPECT_EQ(sendSql(DS_ProcessStatement, "SELECT \x88\xA0SELECT FROM t"), (std::pair<int32_t, int32_t>{-100, -2003}));
 }

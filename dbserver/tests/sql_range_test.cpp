@@ -1,0 +1,244 @@
+// Index ranges through dbprobe, each build over its own index kind: the
+// table gets its tags from outside (the kit writes them, the catalog names
+// them), and every operator over numeric, character and date tags gives
+// the records the values call for in the tag's order; FOR-filtered tags
+// are passed over, "<>" never gives the sought key, deleted records are
+// stepped over, and UPDATE and DELETE over a range count what they change.
+#include "db_program_run.h"
+
+#include "xbase/index.h"
+#include "xbase/status.h"
+#include "xbase/table.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+namespace dbtest {
+namespace {
+
+struct Row {
+    int n;
+    std::string name;
+    std::string made;  // CCYYMMDD
+    bool deleted;
+};
+
+const std::vector<Row> kRows = {
+    {5, "echo", "19940301", false},    {-3, "alpha", "19990101", false}, {0, "zulu", "19950101", false},
+    {5, "delta", "19970505", true},    {12, "kilo", "19940101", false},  {-3, "bravo", "19960606", false},
+    {7, "golf", "19950102", false},    {0, "yankee", "19930303", false}, {5, "charlie", "19981212", false},
+    {20, "xray", "19941231", false},   {1, "mike", "19950101", false},   {12, "lima", "19920202", false},
+};
+
+class SqlRanges : public ::testing::TestWithParam<DbBuildCase> {
+protected:
+    void SetUp() override {
+        const std::string data = makeCatalog(dir.file("data"), GetParam().build());
+        driver = GetParam().build().makeIndexDriver();
+        kit.setIndexDriver(driver.get());
+        kit.setTableFlavor(GetParam().build().flavor);
+        ASSERT_EQ(run("CREATE TABLE nums (n SMALLINT, name CHAR(8), made DATE);\n").status, 0);
+        std::string file;
+        for (const auto& e : std::filesystem::directory_iterator(data)) {
+            const std::string name = e.path().filename().string();
+            if (e.path().extension() == ".dbf" && name.rfind("sql", 0) != 0) file = e.path().string();
+        }
+        ASSERT_FALSE(file.empty());
+        const bool ndx = GetParam().build().flavor == xbase::TableFlavor::DBase3;
+        // A FOR-filtered tag on the name comes first: it must never serve.
+        const std::vector<xbase::TagSpec> tags = {{"FNAME", "name", "n > 0", false, false},
+                                                  {"N", "n", "", false, false},
+                                                  {"NAME", "name", "", false, false},
+                                                  {"MADE", "made", "", false, false}};
+        std::unique_ptr<xbase::Table> t;
+        ASSERT_EQ(xbase::Table::create(kit, file, {{"N", 'N', 6, 0}, {"NAME", 'C', 8, 0}, {"MADE", 'D', 8, 0}},
+                                       ndx ? std::vector<xbase::TagSpec>{} : tags, t),
+                  xbase::kOk)
+            << kit.errorText();
+        if (ndx) {
+            for (size_t i = 1; i < tags.size(); ++i) {
+                ASSERT_EQ(t->createIndex(data + "/x" + tags[i].name + ".ndx", {tags[i]}), xbase::kOk)
+                    << kit.errorText();
+            }
+        }
+        for (const Row& r : kRows) {
+            ASSERT_EQ(t->appendStart(), xbase::kOk);
+            t->field("N")->assignInt(r.n);
+            t->field("NAME")->assign(r.name);
+            t->field("MADE")->assign(r.made);
+            ASSERT_EQ(t->append(), xbase::kOk) << kit.errorText();
+        }
+        for (size_t i = 0; i < kRows.size(); ++i) {
+            if (!kRows[i].deleted) continue;
+            ASSERT_EQ(t->go(static_cast<int32_t>(i + 1)), xbase::kOk);
+            t->deleteRecord();
+            ASSERT_EQ(t->write(), xbase::kOk) << kit.errorText();
+        }
+        ASSERT_EQ(t->close(), xbase::kOk);
+        if (ndx) {
+            nameIndexes(data, tags);
+        } else {
+            nameProductionIndex(data, file);
+        }
+    }
+
+    // The catalog names the production index of the table.
+    void nameProductionIndex(const std::string& data, const std::string& file) {
+        std::unique_ptr<xbase::Table> t;
+        ASSERT_EQ(xbase::Table::open(kit, data + "/sqltable.dbf", t), xbase::kOk) << kit.errorText();
+        for (int rc = t->top(); rc == xbase::kOk; rc = t->skip()) {
+            if (t->field("TABLE")->text().rfind("NUMS ", 0) != 0) continue;
+            const std::string base = std::filesystem::path(file).stem().string();
+            ASSERT_EQ(t->field("MDXFILE")->assign(base), xbase::kOk);
+            ASSERT_EQ(t->write(), xbase::kOk) << kit.errorText();
+        }
+        ASSERT_EQ(t->close(), xbase::kOk);
+    }
+
+    // sqlindex records name each index file of the table (the catalog's
+    // own tags kept up).
+    void nameIndexes(const std::string& data, const std::vector<xbase::TagSpec>& tags) {
+        std::unique_ptr<xbase::Table> t;
+        ASSERT_EQ(xbase::Table::open(kit, data + "/sqlindex.dbf", t), xbase::kOk) << kit.errorText();
+        for (const auto& e : std::filesystem::directory_iterator(data)) {
+            std::string base = e.path().stem().string();
+            std::transform(base.begin(), base.end(), base.begin(), ::tolower);
+            if (e.path().extension() == ".ndx" && base.rfind("owntb", 0) == 0) {
+                ASSERT_EQ(t->openIndex(e.path().string()), xbase::kOk) << kit.errorText();
+            }
+        }
+        for (size_t i = 1; i < tags.size(); ++i) {
+            ASSERT_EQ(t->appendStart(), xbase::kOk);
+            t->field("OWNER")->assign("PUBLIC");
+            t->field("NAME")->assign("x" + tags[i].name);
+            t->field("TABLEOWNER")->assign("PUBLIC");
+            t->field("TABLE")->assign("NUMS");
+            t->field("ASC")->assign("Y");
+            t->field("UNIQUE")->assign("N");
+            t->field("EXPR")->assign(tags[i].expression);
+            ASSERT_EQ(t->append(), xbase::kOk) << kit.errorText();
+        }
+        ASSERT_EQ(t->close(), xbase::kOk);
+    }
+
+    ProgramResult run(const std::string& script) {
+        return runProgram({DBPROBE_PATH, "-m", GetParam().path, "-e", ".open data\n" + script + ".close\n"}, "",
+                          dir.path);
+    }
+
+    // The names each SELECT of the script gave, one line per cursor.
+    std::vector<std::string> cursorNames(const std::string& script) {
+        const ProgramResult r = run(script);
+        std::vector<std::string> out;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("cursor", 0) == 0) out.emplace_back();
+            if (line.rfind("row\t", 0) == 0) out.back() += (out.back().empty() ? "" : " ") + line.substr(4);
+            if (line.rfind("status\t-100", 0) == 0) out.push_back("fails");
+        }
+        return out;
+    }
+
+    DbTempDir dir;
+    std::unique_ptr<xbase::IndexDriver> driver;
+    xbase::Kit kit;
+};
+
+const char* const kOps[] = {"=", "<>", ">", "<", ">=", "<="};
+
+bool holds(const std::string& op, int a, int b) {
+    if (op == "=") return a == b;
+    if (op == "<>") return a != b;
+    if (op == ">") return a > b;
+    if (op == "<") return a < b;
+    if (op == ">=") return a >= b;
+    return a <= b;
+}
+
+// The names in the tag's order: ascending (key, record), or all of it
+// reversed for "<" and "<=".
+template <typename Key, typename Test>
+std::string expected(const std::string& op, Key key, Test test) {
+    std::vector<std::pair<decltype(key(kRows[0])), size_t>> picked;
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        if (!kRows[i].deleted && test(kRows[i])) picked.push_back({key(kRows[i]), i});
+    }
+    std::sort(picked.begin(), picked.end());
+    if (op == "<" || op == "<=") std::reverse(picked.begin(), picked.end());
+    std::string out;
+    for (const auto& p : picked) out += (out.empty() ? "" : " ") + kRows[p.second].name;
+    return out;
+}
+
+TEST_P(SqlRanges, NumericKeysByEveryOperator) {
+    std::string script;
+    std::vector<std::string> want;
+    for (const char* op : kOps) {
+        for (int k : {5, 6, -3, 20, -10, 30}) {
+            script += "SELECT name FROM nums WHERE n " + std::string(op) + " " + std::to_string(k) + ";\n";
+            want.push_back(expected(op, [](const Row& r) { return r.n; },
+                                    [&](const Row& r) { return holds(op, r.n, k); }));
+        }
+    }
+    const std::vector<std::string> got = cursorNames(script);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << i;
+}
+
+TEST_P(SqlRanges, CharacterAndDateKeysAndTheChoice) {
+    std::vector<std::string> want;
+    std::string script;
+    for (const char* op : kOps) {
+        for (const char* k : {"delta", "golf", "alpha", "zulu", "c"}) {
+            script += "SELECT name FROM nums WHERE name " + std::string(op) + " '" + k + "';\n";
+            want.push_back(expected(op, [](const Row& r) { return r.name; },
+                                    [&](const Row& r) {
+                                        const int c = r.name.compare(k);
+                                        return holds(op, c, 0);
+                                    }));
+        }
+    }
+    script += "SELECT name FROM nums WHERE made >= DATE('01/01/95');\n";
+    want.push_back(expected(">=", [](const Row& r) { return r.made; },
+                            [](const Row& r) { return r.made >= "19950101"; }));
+    script += "SELECT name FROM nums WHERE made < DATE('01/01/95');\n";
+    want.push_back(expected("<", [](const Row& r) { return r.made; },
+                            [](const Row& r) { return r.made < "19950101"; }));
+    // No tag: a literal on the left, a column on the right, OR; in record
+    // order.
+    script += "SELECT name FROM nums WHERE 5 = n;\nSELECT name FROM nums WHERE n = n;\n"
+              "SELECT name FROM nums WHERE n = 5 OR n = 12;\n";
+    want.push_back("echo charlie");
+    want.push_back("echo alpha zulu kilo bravo golf yankee charlie xray mike lima");
+    want.push_back("echo kilo charlie lima");
+    // Under AND the right operand is tried first: name order.
+    script += "SELECT name FROM nums WHERE n > 0 AND name > 'b';\n";
+    want.push_back("charlie echo golf kilo lima mike xray");
+    // A key longer than the name field fails the statement.
+    script += "SELECT name FROM nums WHERE name = 'toolongname';\n";
+    want.push_back("fails");
+    const std::vector<std::string> got = cursorNames(script);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << i;
+}
+
+TEST_P(SqlRanges, UpdateAndDeleteOverARange) {
+    const ProgramResult r = run(
+        ".exec UPDATE nums SET n = n + 100 WHERE n >= 5\n"
+        ".exec DELETE FROM nums WHERE n = 112\n"
+        ".exec DELETE FROM nums WHERE n = 12\n"
+        "SELECT n, name FROM nums WHERE n > 100;\n");
+    // Five live records had n >= 5; each changes once though its key moves
+    // on ahead of the walk.
+    const std::string want =
+        "status\t0\nstatus\t0\nstatus\t0\nstatus\t4081\ncursor\t0\ncolumns\tN\tNAME\ntypes\t32772\t32769\n"
+        "widths\t1536\t8\nstatus\t0\nrow\t105\techo\nrow\t105\tcharlie\nrow\t107\tgolf\nrow\t120\txray\n"
+        "status\t1\nstatus\t0\nstatus\t0\n";
+    EXPECT_EQ(r.out, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, SqlRanges, ::testing::ValuesIn(kBuilds), buildName);
+
+}  // namespace
+}  // namespace dbtest
