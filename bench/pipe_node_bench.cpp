@@ -3,13 +3,16 @@
 // stack; vertices through M, P and the snapped window mapping against
 // OSMesa's GL_FEEDBACK (GL_3D) on the same points; triangles through
 // projection, clipping, window mapping and set-up against GL_FEEDBACK
-// (GL_3D_COLOR) on the same triangles.
+// (GL_3D_COLOR) on the same triangles; vertices lit by eight point lights
+// with specular terms against OSMesa's fixed-function lighting in
+// GL_FEEDBACK mode.
 #include <benchmark/benchmark.h>
 
 #include "gl_oracle.h"
 #include "node_link.h"
 #include "pipe_clip.h"
 #include "pipe_context.h"
+#include "pipe_lighting.h"
 #include "pipe_matrix.h"
 #include "pipe_setup.h"
 #include "pipe_transform.h"
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <initializer_list>
 #include <random>
 #include <vector>
@@ -248,12 +252,107 @@ void BM_GlFeedbackTriangles(benchmark::State& state) {
     benchmark::DoNotOptimize(feedback[1]);
 }
 
+constexpr int kLights = 8;
+
+// Eye-space points with unit normals facing the viewer, x y z nx ny nz.
+std::vector<float> litVertices() {
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> xy(-1, 1), z(-8, -2);
+    std::vector<float> v(static_cast<size_t>(kVertices) * 6);
+    for (int i = 0; i < kVertices; ++i) {
+        float* p = &v[static_cast<size_t>(i) * 6];
+        p[0] = xy(random);
+        p[1] = xy(random);
+        p[2] = z(random);
+        float n[3] = {xy(random), xy(random), 2};
+        const float l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int k = 0; k < 3; ++k) p[3 + k] = n[k] / l;
+    }
+    return v;
+}
+
+float lightPosition(int light, int axis) { return axis == 2 ? 2.0f + light : (light + axis) % 3 - 1.0f; }
+
+void BM_PipeLitVertices(benchmark::State& state) {
+    startBoard();
+    sendWords(656, {bits(-1), bits(1), bits(-1), bits(1), bits(1), bits(10)});
+    sendWords(604, {bits(0.1f), bits(0.1f), bits(0.1f), bits(0.6f), bits(0.6f), bits(0.6f), bits(0.4f), bits(0.4f),
+                    bits(0.4f), bits(12), 0, 0});
+    for (int l = 0; l < kLights; ++l) {
+        sendWords(584, {static_cast<uint32_t>(l), bits(lightPosition(l, 0)), bits(lightPosition(l, 1)),
+                        bits(lightPosition(l, 2)), bits(0.3f), bits(0.3f), bits(0.3f), bits(1)});
+        sendWords(596, {2, static_cast<uint32_t>(l), 1});
+    }
+    const std::vector<float> v = litVertices();
+    std::vector<float> eye(kBatch * 6);
+    for (auto _ : state) {
+        for (int i = 0; i < kVertices; i += kBatch) {
+            pipeNode.vertexCount = std::min(kBatch, kVertices - i);
+            pipeNode.vertexSize = 24;
+            pipe_transformPositionsNormals(&v[static_cast<size_t>(i) * 6], eye.data());
+            benchmark::DoNotOptimize(pipe_lightVertices(eye.data()));
+        }
+    }
+    benchmark::DoNotOptimize(eye[3]);
+    stopBoard();
+}
+
+void BM_GlFeedbackLitVertices(benchmark::State& state) {
+    if (!renderertest::glOracle_ready()) {
+        state.SkipWithError("no OSMesa context");
+        return;
+    }
+    const std::vector<float> v = litVertices();
+    glViewport(0, 0, 640, 480);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, 1, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LIGHTING);
+    const float ambient[4] = {0.1f, 0.1f, 0.1f, 1}, diffuse[4] = {0.6f, 0.6f, 0.6f, 1};
+    const float specular[4] = {0.4f, 0.4f, 0.4f, 1}, colour[4] = {0.3f, 0.3f, 0.3f, 1}, black[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 12);
+    for (int l = 0; l < kLights; ++l) {
+        const GLenum light = GL_LIGHT0 + l;
+        const float position[4] = {lightPosition(l, 0), lightPosition(l, 1), lightPosition(l, 2), 1};
+        glEnable(light);
+        glLightfv(light, GL_POSITION, position);
+        glLightfv(light, GL_AMBIENT, black);
+        glLightfv(light, GL_DIFFUSE, colour);
+        glLightfv(light, GL_SPECULAR, colour);
+        glLightf(light, GL_CONSTANT_ATTENUATION, 1);
+        glLightf(light, GL_LINEAR_ATTENUATION, 1);
+    }
+    std::vector<GLfloat> feedback(kBatch * 8 + 16);
+    for (auto _ : state) {
+        for (int i = 0; i < kVertices; i += kBatch) {
+            glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D_COLOR, feedback.data());
+            glRenderMode(GL_FEEDBACK);
+            glBegin(GL_POINTS);
+            for (int k = i; k < i + kBatch && k < kVertices; ++k) {
+                glNormal3fv(&v[static_cast<size_t>(k) * 6 + 3]);
+                glVertex3fv(&v[static_cast<size_t>(k) * 6]);
+            }
+            glEnd();
+            benchmark::DoNotOptimize(glRenderMode(GL_RENDER));
+        }
+    }
+    glDisable(GL_LIGHTING);
+    benchmark::DoNotOptimize(feedback[4]);
+}
+
 BENCHMARK(BM_PipeModelling)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GlModelling)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PipeVertices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlFeedbackVertices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipeTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlFeedbackTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipeLitVertices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlFeedbackLitVertices)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -264,6 +363,7 @@ int main(int argc, char** argv) {
     reporter.printRatio("BM_PipeModelling", "BM_GlModelling", "10M modelling messages", 22);
     reporter.printRatio("BM_PipeVertices", "BM_GlFeedbackVertices", "1M vertices, M, P and window", 22);
     reporter.printRatio("BM_PipeTriangles", "BM_GlFeedbackTriangles", "1M triangles, clipped and set up", 22);
+    reporter.printRatio("BM_PipeLitVertices", "BM_GlFeedbackLitVertices", "1M vertices, 8 point lights", 22);
     benchmark::Shutdown();
     return 0;
 }

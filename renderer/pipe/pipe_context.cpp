@@ -7,8 +7,10 @@
 #include "node_link.h"
 #include "node_print.h"
 #include "pipe_clip.h"
+#include "pipe_lighting.h"
 #include "pipe_matrix.h"
 #include "pipe_message.h"
+#include "pipe_sky.h"
 #include "pipe_node.h"
 
 #include <iterator>
@@ -56,9 +58,8 @@ void pipe_resetContext(PipeContext& context) {
     context.subPixelUnit = 1.0f / kSubPixelSteps;
     context.yFactor = 1.0f;
     context.viewportDepth = 0;
-    context.lightCapacity = 0;
-    context.lightTable = nullptr;
-    for (LightEntry*& head : context.lightLists) head = nullptr;
+    // An earlier table goes, with the sample sets of its lights.
+    pipe_releaseLightTable(context);
 }
 
 void pipe_initContext0() {
@@ -87,14 +88,18 @@ void pipe_resetNode() {
     pipeNode.internalCall = false;
     pipe_initContext0();
     for (float& c : pipeNode.ambient) c = 0.0f;
+    pipeNode.faceNormalToCompute = true;
+    pipeNode.secondFaceFormula = false;
     // The light table of the current context is empty after the reset.
 }
 
 void pipe_unload() {
     for (PipeContext*& context : pipeNode.contexts) {
+        if (context != nullptr) pipe_releaseLightTable(*context);
         druxFree(context);
         context = nullptr;
     }
+    pipe_freeSkySamples();
     pipeNode = PipeNode{};
     pipe_clipReset();
 }

@@ -63,6 +63,24 @@ struct PipeNode {
     bool internalCall{};
     float ambient[3]{};
     PipeLightingRoutine lighting = PIPE_LIGHTING_PERSPECTIVE;
+    // Material (ambient, diffuse, specular coefficients, exponent, two
+    // words for the pixel node) and the ambient product.
+    float material[12]{};
+    float ambientProduct[3]{};
+    // The direct weight of every kind-1 light.
+    float directWeight = 1.0f;
+    float sunFactors[3]{};
+    float groundFactors[3]{};
+    uint32_t skySwitches{};  // opcode 748: cell extents, ground term separate
+    bool blending{};         // the pixel node's blending switch (opcode 184)
+    bool specularOn{};
+    bool attenuationOn{};
+    bool cullOn{};
+    bool twoSidedOn{};
+    bool secondFaceFormula{};
+    float faceNormal[3]{};
+    bool faceNormalToCompute = true;
+    uint32_t packedColour{};  // bytes r, g, b, a
     // Bits 1 (lines with depth) and 2 (depth on) of opcode 124.
     uint32_t modeBits{};
     // The primitive being processed: vertex count and vertex size in bytes.

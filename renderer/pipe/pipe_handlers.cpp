@@ -12,6 +12,7 @@ void pipe_installHandlers(PipeHandler* table) {
     pipe_installViewportHandlers(table);
 
     // Lighting, materials and facing; sky samples.
+    pipe_installLightingHandlers(table);
 
     // Primitives, vertex formats and strips.
 

@@ -101,11 +101,3 @@ void pipe_updateNormalMatrix(const float* m, float* n) {
     std::memcpy(n + 4, &high, sizeof high);
     n[8] = cof[8] / det;
 }
-
-float pipe_normalize(float* v) {
-    const float length2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-    if (length2 == 0.0f) return 0.0f;
-    const float reciprocal = 1.0f / std::sqrt(length2);
-    for (int k = 0; k < 3; ++k) v[k] *= reciprocal;
-    return reciprocal;
-}

@@ -2,6 +2,8 @@
 // row, points as column vectors, every modelling operation post-multiplied.
 #pragma once
 
+#include <cmath>
+
 // out = B x A; out may not alias A or B.
 void pipe_multiply4x4(const float* a, const float* b, float* out);
 void pipe_loadIdentity(float* m);
@@ -29,4 +31,10 @@ void pipe_scaleColumn(float* m, int column, float factor);
 void pipe_updateNormalMatrix(const float* m, float* n);
 // Normalises v in place; gives the reciprocal length (0 for a zero vector,
 // which stays zero).
-float pipe_normalize(float* v);
+inline float pipe_normalize(float* v) {
+    const float length2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    if (length2 == 0.0f) return 0.0f;
+    const float reciprocal = 1.0f / std::sqrt(length2);
+    for (int k = 0; k < 3; ++k) v[k] *= reciprocal;
+    return reciprocal;
+}

@@ -12,3 +12,4 @@ void pipe_installContextHandlers(PipeHandler* table);
 void pipe_installModelViewHandlers(PipeHandler* table);
 void pipe_installProjectionHandlers(PipeHandler* table);
 void pipe_installViewportHandlers(PipeHandler* table);
+void pipe_installLightingHandlers(PipeHandler* table);
