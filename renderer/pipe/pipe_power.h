@@ -5,11 +5,20 @@
 
 #include <cmath>
 
+// n = trunc(e + 0.5) for the power functions; exponents that are not
+// numbers count as 0, huge ones stop at 2^30 (past that every square of a
+// value below 1 is cut off and every value above 1 is infinite anyway).
+inline int pipe_powerCount(float e) {
+    const float rounded = e + 0.5f;
+    if (!(rounded >= 0.0f)) return 0;
+    return rounded >= 1073741824.0f ? 1073741824 : static_cast<int>(rounded);
+}
+
 // x to the power n = trunc(e + 0.5) by squaring; x itself for n <= 1; 0 as
 // soon as a square falls below 1e-6.
 inline float pipe_intPower(float x, float e) {
     constexpr float kCutOff = 1e-6f;
-    int n = static_cast<int>(e + 0.5f);
+    int n = pipe_powerCount(e);
     if (n <= 1) return x;
     float result = 1.0f;
     while (n > 1) {

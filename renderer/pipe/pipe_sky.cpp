@@ -76,7 +76,7 @@ SkySampleSet* takeSet(int total) {
 }  // namespace
 
 int pipe_skyRings(int n, int* perRing, int maxRings) {
-    if (n < 1) return 0;
+    if (n < 1 || n > kSkyMaxSamples) return 0;
     const double j = 2.0 * kPi / n;
     const double alpha = std::acos(1.0 - 1.0 / n);
     const int rings = static_cast<int>((kPi / 2.0 / alpha - 1.0) * 0.5 + 0.5) + 1;
@@ -94,7 +94,7 @@ void pipe_buildSkySamples(SkySampleSet*& set, float& ksun, float& ksky, const fl
                           float t, float m) {
     ksun = ksky = 0.0f;
     pipe_releaseSkySamples(set);
-    if (n < 1) return;
+    if (n < 1 || n > kSkyMaxSamples) return;
     // Ring sizes: at most one ring per two samples, and the cap.
     std::vector<int> perRing(static_cast<size_t>(n) + 2);
     const int rings = pipe_skyRings(n, perRing.data(), static_cast<int>(perRing.size()));

@@ -24,6 +24,8 @@ struct SkySampleSet {
 // What building needs besides the light: the sky switches of opcode 748.
 constexpr unsigned kSkyCellExtents = 1u << 0;
 constexpr unsigned kSkyGroundSeparate = 1u << 1;
+// Most samples a set may ask for; a larger count gets no set.
+constexpr int kSkyMaxSamples = 1 << 16;
 
 // Builds the set of light direction d (eye space, unit) with n samples, sky
 // fraction f and sky parameters a, T, m into set (released first when it

@@ -7,6 +7,7 @@
 #include "gl_oracle.h"
 #include "pipe_context.h"
 #include "pipe_lighting.h"
+#include "pipe_matrix.h"
 #include "pipe_power.h"
 #include "vennadok_test.h"
 
@@ -153,6 +154,40 @@ TEST_F(PipeLightingTest, PointLightSpecularIsTheReflectionForm) {
     EXPECT_GT(expected, 10.0);
 }
 
+TEST_F(PipeLightingTest, VertexArraysLightAsSingleVertices) {
+    material(0.1f, 0.7f, 0.5f, 9);
+    sendFloats(600, {0.2f, 0.2f, 0.2f});
+    send(580, {word(0), bits(0.3f), bits(0.4f), bits(0.8f), bits(0.5f), bits(0.5f), bits(0.5f), word(0)});
+    point(1, {1, 2, 3}, 0.4f, 0.5f);
+    point(2, {-2, 1, 1}, 0.3f, 0);
+    point(3, {0, 0, 0.5f}, 0.2f, 2);
+    send(592, {word(4), bits(0), bits(0), bits(4), bits(0), bits(0), bits(1), bits(1), bits(1), bits(1), bits(20),
+               bits(50), bits(1)});
+    send(588, {word(5), bits(1), bits(1), bits(3), bits(0), bits(0), bits(1), bits(1), bits(1), bits(1), bits(3),
+               bits(0)});
+    switchLight(-1, -1, 1);
+    std::mt19937 random(4);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int projection : {656, 652}) {
+        sendFloats(projection, {-1, 1, -1, 1, 1, 10});
+        std::vector<float> vertices;
+        for (int i = 0; i < 11; ++i) {
+            for (float c : {u(random), u(random), u(random) - 2, u(random), u(random), u(random) + 1.5f}) vertices.push_back(c);
+        }
+        pipeNode.vertexCount = 11;
+        pipeNode.vertexSize = 24;
+        std::vector<float> lit = vertices;
+        ASSERT_TRUE(pipe_lightVertices(lit.data()));
+        for (int i = 0; i < 11; ++i) {
+            float* v = &vertices[i * 6];
+            float colour[3];
+            pipe_normalize(v + 3);
+            pipe_lightPoint(v + 3, v, colour);
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(lit[i * 6 + 3 + c], colour[c]) << projection << " vertex " << i;
+        }
+    }
+}
+
 TEST_F(PipeLightingTest, PowerFunctions) {
     const struct {
         float x, e, expected;
@@ -163,6 +198,11 @@ TEST_F(PipeLightingTest, PowerFunctions) {
     EXPECT_FLOAT_EQ(pipe_signedPower(-0.5f, 3), -0.125f);
     EXPECT_FLOAT_EQ(pipe_signedPower(-0.5f, 2), -0.25f);
     EXPECT_EQ(pipe_signedPower(0, 3), 0.0f);
+    // Exponents that are no number or huge stay defined.
+    EXPECT_EQ(pipe_intPower(0.5f, std::nanf("")), 0.5f);
+    EXPECT_EQ(pipe_intPower(0.5f, -1e30f), 0.5f);
+    EXPECT_EQ(pipe_intPower(0.5f, 1e30f), 0.0f);
+    EXPECT_TRUE(std::isinf(pipe_intPower(2.0f, 1e30f)));
 }
 
 TEST_F(PipeLightingTest, ColourFacingAndFaceNormals) {

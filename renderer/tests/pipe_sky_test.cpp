@@ -111,6 +111,9 @@ TEST_F(PipeSkyTest, ReleasedSetsWaitByCapacity) {
     EXPECT_EQ(build(10, 0.5f, 1.0f), nullptr);
     EXPECT_EQ(build(10, 0.5f, 0.5f, 0), nullptr);
     EXPECT_EQ(build(10, 0.5f, 0.5f, -2), nullptr);
+    // So do counts beyond what a set may hold.
+    EXPECT_EQ(build(kSkyMaxSamples + 1, 0.5f), nullptr);
+    EXPECT_EQ(build(0x7fffffff, 0.5f), nullptr);
 }
 
 TEST_F(PipeSkyTest, LightsWithSamples) {
