@@ -11,6 +11,8 @@ void pixel_installHandlers(PixelHandler* table);
 
 // Node start-up of the pixel side: the flag word its buffer set-up reads.
 void pixelNode_startUp(int flagWord);
+// Node exit (system command 0): textures and the node memory table go.
+void pixelNode_exit();
 // Node shut-down: releases what the node holds.
 void pixelNode_shutDown();
 

@@ -1,6 +1,7 @@
 // The pixel node's start-up and shut-down as the node link and the command
 // layer call them, its parameter block and its buffer flags.
 #include "pixel_node.h"
+#include "pixel_textures.h"
 
 #include <cstring>
 
@@ -12,9 +13,22 @@ uint8_t parameterBlock[kPixelParameterBlockBytes];
 
 }  // namespace
 
-void pixelNode_startUp(int flagWord) { bufferFlags = flagWord; }
+void pixelNode_startUp(int flagWord) {
+    bufferFlags = flagWord;
+    pixelTextures_release();
+    pixelMemory_create();
+    pixel_setStatus(0);
+}
 
-void pixelNode_shutDown() { pixel_releaseBuffers(bufferFlags); }
+void pixelNode_exit() {
+    pixelTextures_release();
+    pixelMemory_release();
+}
+
+void pixelNode_shutDown() {
+    pixel_releaseBuffers(bufferFlags);
+    pixelNode_exit();
+}
 
 void pixel_initNode() {}
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace renderertest {
 namespace {
 
@@ -108,9 +110,11 @@ TEST(BoardTables, SlotZeroIsEmptyUntilStartUpAndTheRestHoldTheEmptyEntries) {
     boardTables_build();
     for (const PipeTable& t : pipeTables) EXPECT_EQ(t.slots[0], nullptr);
     for (const PixelTable& t : pixelTables) EXPECT_EQ(t.slots[0], nullptr);
+    // The slots the pixel node serves so far (textures 148, status 732).
+    const std::set<int> pixelSlots = {148 / 4, 732 / 4};
     for (int slot = 2; slot < kOpcodeSlots; ++slot) {
         EXPECT_EQ(pipeOpcodeTable[slot], pipe_forwardEntry) << slot;
-        EXPECT_EQ(pixelOpcodeTable[slot], pixel_unprocessedOpcode) << slot;
+        EXPECT_EQ(pixelOpcodeTable[slot] == pixel_unprocessedOpcode, pixelSlots.count(slot) == 0) << slot;
     }
     EXPECT_EQ(pipeTables[1].count, 2);
     EXPECT_EQ(pipeCurrentTable.slots, pipeOpcodeTable);
