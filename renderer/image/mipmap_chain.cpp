@@ -17,9 +17,31 @@ int levelDimension(float less1) { return static_cast<int>(less1) + 1; }
 
 uint8_t* const* levelTable(const uint8_t* chain) { return reinterpret_cast<uint8_t* const*>(chain); }
 
+// Even sizes: every weight is 256, so the two passes are averages of
+// pairs rounded up, the same as the tables give, done row by row.
+void halveEven(const uint8_t* src, int w, uint8_t* dst, int w2, int h2) {
+    const size_t srcRow = static_cast<size_t>(w) * 4, dstRow = static_cast<size_t>(w2) * 4;
+    for (int y = 0; y < h2; ++y) {
+        const uint8_t* top = src + static_cast<size_t>(2 * y) * srcRow;
+        const uint8_t* bottom = top + srcRow;
+        uint8_t* out = dst + static_cast<size_t>(y) * dstRow;
+        // The four planar components of a row lie one after the other, so
+        // the whole row halves as one line of 4 w2 pairs.
+        for (size_t x = 0; x < dstRow; ++x) {
+            const unsigned a = (top[2 * x] + top[2 * x + 1] + 1u) >> 1;
+            const unsigned b = (bottom[2 * x] + bottom[2 * x + 1] + 1u) >> 1;
+            out[x] = static_cast<uint8_t>((a + b + 1u) >> 1);
+        }
+    }
+}
+
 // Halves src (w x h, planar rows) into dst (w2 x h2) through work
 // (w2 x h planar rows).
 void halve(const uint8_t* src, int w, int h, uint8_t* work, uint8_t* dst, int w2, int h2) {
+    if (w == 2 * w2 && h == 2 * h2) {
+        halveEven(src, w, dst, w2, h2);
+        return;
+    }
     const auto across = resample_weights(w, w2);
     for (int y = 0; y < h; ++y) {
         for (int c = 0; c < 4; ++c) {

@@ -310,6 +310,27 @@ TEST_F(MipChains, LevelOneWithinOneOfPillowReduce) {
         EXPECT_LE(worst, 1) << w << "x" << h;
         mipmap_free(chain);
     }
+    // Odd sizes go through the tables: a constant stays constant on every
+    // level.
+    for (const auto& [w, h] : {std::pair{5, 3}, std::pair{7, 6}, std::pair{1, 9}}) {
+        std::vector<uint32_t> flat(static_cast<size_t>(w) * h, pixelWord(200, 3, 99, 255));
+        uint8_t* chain = nullptr;
+        ASSERT_EQ(mipmap_build(flat.data(), &chain, static_cast<float>(w - 1), static_cast<float>(h - 1)), 0);
+        const auto levels = mipmap_levels(w, h);
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const uint8_t* L = level(chain, static_cast<int>(i));
+            const int lw = levels[i].width;
+            for (int y = 0; y < levels[i].height; ++y) {
+                for (int c = 0; c < 4; ++c) {
+                    for (int x = 0; x < lw; ++x) {
+                        EXPECT_NEAR(L[(y * 4 + c) * lw + x], (pixelWord(200, 3, 99, 255) >> (8 * c)) & 0xFF, 1)
+                            << w << "x" << h << " level " << i;
+                    }
+                }
+            }
+        }
+        mipmap_free(chain);
+    }
     // Memory failures: the chain, then the work rows.
     std::vector<uint32_t> words(16, 7);
     uint8_t* chain = reinterpret_cast<uint8_t*>(1);
@@ -317,7 +338,7 @@ TEST_F(MipChains, LevelOneWithinOneOfPillowReduce) {
     EXPECT_EQ(mipmap_build(words.data(), &chain, 3, 3), 0x8000);
     EXPECT_EQ(chain, nullptr);
     vennadokTest_failAllocation(2);
-    EXPECT_EQ(mipmap_build(words.data(), &chain, 3, 3), 0x8000);
+    EXPECT_EQ(mipmap_build(words.data(), &chain, 2, 2), 0x8000) << "odd sizes use work rows";
     EXPECT_EQ(vennadokTest_liveTaggedBlocks("Drux"), 0u);
 }
 
