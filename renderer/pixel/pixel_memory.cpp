@@ -58,3 +58,8 @@ void PNshm_free(int32_t index, void* block) {
     druxFree(block);
     if (int32_t* kept = pixelMemory_state(index)) *kept = -1;
 }
+
+int32_t* pixelMemory_reservedState(int pair) {
+    if (memoryTable == nullptr || pair < 0 || pair >= kNodeMemoryReserved) return nullptr;
+    return memoryTable + 2 * pair + 1;
+}

@@ -31,6 +31,22 @@ void pixel_defaultParameters(uint8_t* block);
 int pixel_bufferFlags();
 void pixel_releaseBuffers(int flags);
 
+// The cursor around changes of the frame buffers, and the exchange of its
+// two save areas with the frames.
+void pixel_hideCursor();
+void pixel_showCursor();
+void pixel_exchangeCursorSaves();
+
+// The rendering-time clock (opcode 192) and its start.
+void pixel_startTiming();
+void pixel_timing(NodeMessage* message);
+// Run-time services kept for node code (nothing calls them).
+int pixel_pause();
+float pixel_random();
+void pixel_seedRandom(unsigned seed);
+// Set by ART_TEXTURE_DEBUG; consulted by nothing yet.
+bool pixel_textureDebug();
+
 // The cursor position (x in the low 16 bits, y in the high 16 bits).
 uint32_t pixel_cursorPosition();
 void pixel_moveCursor(uint32_t position);

@@ -48,3 +48,7 @@ void pixelTextures_release();
 uint32_t* PNread_texture(int32_t number, const char* path, int32_t x, int32_t y, int32_t width, int32_t height);
 // Turns a loaded texture into a bump map in place (slot 199).
 void PNmake_bump(void* entry);
+
+// The state word of a reserved pair of the memory table (0-6: frame,
+// alternate frame, depth, external, alpha, alternate alpha, spare).
+int32_t* pixelMemory_reservedState(int pair);

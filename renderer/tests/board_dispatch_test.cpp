@@ -110,8 +110,9 @@ TEST(BoardTables, SlotZeroIsEmptyUntilStartUpAndTheRestHoldTheEmptyEntries) {
     boardTables_build();
     for (const PipeTable& t : pipeTables) EXPECT_EQ(t.slots[0], nullptr);
     for (const PixelTable& t : pixelTables) EXPECT_EQ(t.slots[0], nullptr);
-    // The slots the pixel node serves so far (textures 148, status 732).
-    const std::set<int> pixelSlots = {148 / 4, 732 / 4};
+    // The slots the pixel node serves so far: frame store, contexts,
+    // timing, textures and status.
+    const std::set<int> pixelSlots = {16 / 4, 20 / 4, 24 / 4, 96 / 4, 148 / 4, 192 / 4, 724 / 4, 732 / 4};
     for (int slot = 2; slot < kOpcodeSlots; ++slot) {
         EXPECT_EQ(pipeOpcodeTable[slot], pipe_forwardEntry) << slot;
         EXPECT_EQ(pixelOpcodeTable[slot] == pixel_unprocessedOpcode, pixelSlots.count(slot) == 0) << slot;
