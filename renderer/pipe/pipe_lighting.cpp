@@ -329,6 +329,17 @@ void pipe_releaseLightTable(PipeContext& context) {
     for (LightEntry*& head : context.lightLists) head = nullptr;
 }
 
+bool pipe_ownsSkySamples(const SkySampleSet* set) {
+    if (set == nullptr) return false;
+    for (const PipeContext* ctx : pipeNode.contexts) {
+        if (ctx == nullptr) continue;
+        for (int i = 0; i < ctx->lightCapacity; ++i) {
+            if (ctx->lightTable[i].samples == set) return true;
+        }
+    }
+    return false;
+}
+
 float pipe_clampedDot(const float* u, const float* v) {
     const float d = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
     return d > 0.0f ? d : 0.0f;

@@ -71,5 +71,8 @@ bool pipe_lightVertices(float* vertices);
 bool pipe_cullOrFlipFacet(const float* vertices);
 bool pipe_cullOrFlipVertices(float* vertices);
 
+// Whether set belongs to a kind-1 light of one of the node's contexts.
+bool pipe_ownsSkySamples(const SkySampleSet* set);
+
 // Recomputes the products of every defined light and the ambient product.
 void pipe_updateLightProducts();

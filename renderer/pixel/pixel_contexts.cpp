@@ -1,6 +1,7 @@
 // The pixel contexts (opcode 724) and the current context's window
 // (opcode 96).
 #include "pixel_frame.h"
+#include "pixel_shading.h"
 
 #include "drux_memory.h"
 #include "node_print.h"
@@ -13,6 +14,7 @@ PixelContext* current = nullptr;
 PixelContext fallback{};
 
 void resetLights(PixelContext* c) {
+    pixel_releaseLights(c);
     c->lightCount = 0;
     c->lightTable = nullptr;
     for (void*& head : c->lightLists) head = nullptr;
@@ -21,6 +23,12 @@ void resetLights(PixelContext* c) {
 }  // namespace
 
 PixelContext* pixel_context() { return current != nullptr ? current : &fallback; }
+
+PixelContext* pixel_contextAt(int number) {
+    if (number < 0 || number >= kPixelContexts) return nullptr;
+    if (contexts[number] == nullptr && number == 0 && current == &fallback) return &fallback;
+    return contexts[number];
+}
 
 void pixel_selectContext(uint32_t number) {
     if (number >= kPixelContexts) number = 0;
@@ -45,7 +53,9 @@ void pixel_selectContextMessage(NodeMessage* message) {
 }
 
 void pixelContexts_release() {
+    pixel_releaseLights(&fallback);
     for (PixelContext*& c : contexts) {
+        if (c != nullptr) pixel_releaseLights(c);
         druxFree(c);
         c = nullptr;
     }

@@ -7,6 +7,7 @@
 #include "node_print.h"
 #include "pixel_node.h"
 #include "pixel_textures.h"
+#include "pixel_shading.h"
 #include "vennadok.h"
 
 #include <cstring>
@@ -190,6 +191,7 @@ void frameStore_start(int32_t flags) {
 }
 
 void frameStore_stop() {
+    pixel_endShadowPass();
     const int32_t flags = frameStore.bufferFlags;
     pixel_releaseBuffers(BUF_FRAME | BUF_ALT_FRAME | BUF_DEPTH | BUF_ALPHA | BUF_ALT_ALPHA | BUF_EXTERNAL);
     frameStore.bufferFlags = flags;
@@ -197,6 +199,8 @@ void frameStore_stop() {
 
 void PNput_screen(NodeMessage* message) {
     if (message->wordCount < 2) return;
+    // A shadow pass ends before the buffers change.
+    pixel_endShadowPass();
     FrameStore& f = frameStore;
     const uint32_t w0 = message->words[0], w1 = message->words[1];
     const bool force = (w0 & 0x8000u) != 0;

@@ -50,10 +50,13 @@ struct PixelContext {
     int32_t lightCount;
     void* lightTable;
     void* lightLists[4];
+    float matrix[16];  // the context matrix (opcode 700)
 };
 constexpr int kPixelContexts = 32;
 // The current context (never null once the node has started).
 PixelContext* pixel_context();
+// Context number (0-31), null when it does not exist.
+PixelContext* pixel_contextAt(int number);
 
 // Frame-store start: flags wanted, no size, no buffers.
 void frameStore_start(int32_t flags);

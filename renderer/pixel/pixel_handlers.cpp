@@ -1,6 +1,7 @@
 // The pixel node's opcode table: each group of handlers installs its slots.
 #include "pixel_frame.h"
 #include "pixel_node.h"
+#include "pixel_shading.h"
 #include "pixel_textures.h"
 
 void pixel_installHandlers(PixelHandler* table) {
@@ -22,6 +23,7 @@ void pixel_installHandlers(PixelHandler* table) {
     // Window operations and accumulation.
 
     // Shading layer; shadow maps.
+    pixelShading_install(table);
 
     // Image transfers and textures.
     table[148 / 4] = PNload_texture;

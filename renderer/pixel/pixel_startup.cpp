@@ -3,6 +3,7 @@
 // parameter block.
 #include "pixel_frame.h"
 #include "pixel_node.h"
+#include "pixel_shading.h"
 #include "pixel_textures.h"
 
 #include "board_environment.h"
@@ -20,13 +21,16 @@ bool textureDebug = false;
 }  // namespace
 
 void pixelNode_startUp(int flagWord) {
+    pixel_releaseShadowMaps();
     pixelTextures_release();
     frameStore_start(flagWord);
     pixelMemory_create();
+    pixelShading_start();
     pixel_setStatus(0);
 }
 
 void pixelNode_exit() {
+    pixel_releaseShadowMaps();
     pixelTextures_release();
     frameStore_stop();
     pixelContexts_release();
@@ -52,7 +56,12 @@ void pixel_initNode() {
 
 bool pixel_textureDebug() { return textureDebug; }
 
-void pixel_endShading() {}
+void pixel_endShading() {
+    uint32_t report = 1;
+    NodeMessage message{1, 192, &report};
+    pixel_timing(&message);
+    pixel_releaseShadowMaps();
+}
 
 uint8_t* pixel_parameterBlock() { return parameterBlock; }
 
