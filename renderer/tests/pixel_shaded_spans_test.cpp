@@ -7,10 +7,11 @@
 #include "pixel_fixture.h"
 
 #include "pipe_context.h"
-#include "pipe_setup.h"
 #include "pixel_drawing_inputs.h"
 #include "pixel_frame.h"
 #include "pixel_shading.h"
+#include "gl_phong.h"
+#include "shaded_sphere.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 namespace renderertest {
 namespace {
 
-using Vec = std::array<double, 3>;
+using Vertex = SphereVertex;
 
 double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 Vec unit(const Vec& v) {
@@ -32,12 +33,6 @@ Vec unit(const Vec& v) {
 
 constexpr int kSize = 128;
 constexpr uint32_t kUnwritten = 0xAB000000u;
-
-// A vertex in eye space and its window position.
-struct Vertex {
-    Vec p, n;
-    double wx, wy, wz, w;
-};
 
 struct ReferenceLight {
     int kind;  // 1 or 2
@@ -56,60 +51,11 @@ struct Scene {
     float cue[7] = {4.6f, 6.0f, 0.0f, 0.8f, 0.2f, 0.4f, 0.6f};
 };
 
-// Perspective with fovy 40 degrees, near 1, far 10, mapped to a kSize
-// window.
-Vertex project(const Vec& p, const Vec& n) {
-    const double f = 1.0 / std::tan(20.0 * M_PI / 180.0), zn = 1, zf = 10;
-    const double cx = f * p[0], cy = f * p[1];
-    const double cz = (zf + zn) / (zn - zf) * p[2] + 2 * zf * zn / (zn - zf);
-    const double w = -p[2];
-    return {p, n, (cx / w + 1) * kSize / 2, (cy / w + 1) * kSize / 2, (cz / w + 1) / 2, w};
-}
-
 // Front faces of a sphere of radius 1.5 at (0.2, -0.1, -5).
-std::vector<std::array<Vertex, 3>> sphere() {
-    const Vec centre{0.2, -0.1, -5.0};
-    const int rings = 24, segments = 48;
-    auto at = [&](int i, int j) {
-        const double theta = M_PI * i / rings, phi = 2 * M_PI * j / segments;
-        const Vec n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-        return project({centre[0] + 1.5 * n[0], centre[1] + 1.5 * n[1], centre[2] + 1.5 * n[2]}, n);
-    };
-    std::vector<std::array<Vertex, 3>> triangles;
-    auto add = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
-        const Vec u{b.p[0] - a.p[0], b.p[1] - a.p[1], b.p[2] - a.p[2]};
-        const Vec v{c.p[0] - a.p[0], c.p[1] - a.p[1], c.p[2] - a.p[2]};
-        Vec face{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        if (dot(face, face) < 1e-18) return;  // the poles' empty triangles
-        if (dot(face, a.n) < 0) face = {-face[0], -face[1], -face[2]};
-        // Front faces look towards the eye at the origin.
-        if (dot(face, a.p) < 0) triangles.push_back({a, b, c});
-    };
-    for (int i = 0; i < rings; ++i) {
-        for (int j = 0; j < segments; ++j) {
-            add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-            add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-        }
-    }
-    return triangles;
-}
-
-// The window vertex words of mode 14: x y z, normal / w, position / w, 1 / w.
-std::array<float, 10> windowWords(const Vertex& v) {
-    std::array<float, 10> words{};
-    words[0] = static_cast<float>(v.wx);
-    words[1] = static_cast<float>(v.wy);
-    words[2] = static_cast<float>(v.wz);
-    for (int c = 0; c < 3; ++c) {
-        words[3 + c] = static_cast<float>(v.n[c] / v.w);
-        words[6 + c] = static_cast<float>(v.p[c] / v.w);
-    }
-    words[9] = static_cast<float>(1 / v.w);
-    return words;
-}
+std::vector<SphereTriangle> sphere() { return sphere_frontFaces({0.2, -0.1, -5.0}, 1.5, 24, 48, kSize); }
 
 // Barycentric weights of window point (x, y).
-std::array<double, 3> weights(const std::array<Vertex, 3>& t, double x, double y) {
+std::array<double, 3> weights(const SphereTriangle& t, double x, double y) {
     const auto& [a, b, c] = t;
     const double d = (b.wy - c.wy) * (a.wx - c.wx) + (c.wx - b.wx) * (a.wy - c.wy);
     const double l0 = ((b.wy - c.wy) * (x - c.wx) + (c.wx - b.wx) * (y - c.wy)) / d;
@@ -122,7 +68,7 @@ struct Interpolated {
     double z;
 };
 
-Interpolated interpolate(const std::array<Vertex, 3>& t, double x, double y) {
+Interpolated interpolate(const SphereTriangle& t, double x, double y) {
     const auto l = weights(t, x, y);
     double inverseW = 0, z = 0;
     Vec pw{}, nw{};
@@ -212,22 +158,14 @@ protected:
         pixel(720, {SHADE_LIGHTING | SHADE_SHADOWS | (s.depthCue ? SHADE_DEPTH_CUE : 0u)});
     }
 
-    static void draw(const std::vector<std::array<Vertex, 3>>& triangles) {
-        for (const auto& t : triangles) {
-            const auto a = windowWords(t[0]), b = windowWords(t[1]), k = windowWords(t[2]);
-            float out[kPipeTriangleSetupWords];
-            const int count = pipe_setupTriangle(a.data(), b.data(), k.data(), out, 7, true);
-            if (count == 0) continue;
-            std::vector<uint32_t> words;
-            for (int i = 0; i < count; ++i) words.push_back(bits(out[i]));
-            pixel(336, words);
-        }
+    static void draw(const std::vector<SphereTriangle>& triangles) {
+        for (std::vector<uint32_t>& words : sphere_setupMessages(triangles)) pixel(336, words);
     }
 
     // The triangle whose interior holds (x, y) best.
-    static const std::array<Vertex, 3>* cover(const std::vector<std::array<Vertex, 3>>& triangles, double x,
+    static const SphereTriangle* cover(const std::vector<SphereTriangle>& triangles, double x,
                                               double y, double* margin) {
-        const std::array<Vertex, 3>* best = nullptr;
+        const SphereTriangle* best = nullptr;
         *margin = -1e9;
         for (const auto& t : triangles) {
             const auto l = weights(t, x, y);
@@ -241,7 +179,7 @@ protected:
     }
 
     // Compares every written pixel with the reference; gives the count.
-    static int compare(const Scene& s, const std::vector<std::array<Vertex, 3>>& triangles, int tolerance) {
+    static int compare(const Scene& s, const std::vector<SphereTriangle>& triangles, int tolerance) {
         int compared = 0, missing = 0, inside = 0;
         for (int k = 0; k < kSize; ++k) {
             for (int x = 0; x < kSize; ++x) {
@@ -283,6 +221,53 @@ TEST_F(ShadedSpansTest, LitSphereAgainstADoublePrecisionReference) {
         draw(triangles);
         EXPECT_GT(compare(s, triangles, 2), 1000);
     }
+}
+
+TEST_F(ShadedSpansTest, LitSphereAgainstLlvmpipeWithAPhongShader) {
+    GlPhong gl(kSize);
+    if (!gl.ready()) GTEST_SKIP() << "no OSMesa context with GLSL";
+    Scene s;
+    s.lights.push_back({2, {0.9, 0.7, -3.2}, {0.9, 0.95, 1.0}, 0.05, false});
+    s.lights.push_back({1, unit({-0.5, 0.3, 0.81}), {0.5, 0.4, 0.3}, 0, false});
+    useScene(s);
+    const auto triangles = sphere();
+    draw(triangles);
+    PhongScene peer{{0.3f, 0.35f, 0.4f}, 0.2f, 0.6f, 0.5f, 16.0f, {}};
+    for (const ReferenceLight& l : s.lights) {
+        PhongLight p{l.kind, {}, {}, static_cast<float>(l.k)};
+        for (int c = 0; c < 3; ++c) {
+            p.vector[c] = static_cast<float>(l.vector[c]);
+            p.colour[c] = static_cast<float>(l.colour[c]);
+        }
+        peer.lights.push_back(p);
+    }
+    gl.useScene(peer, sphere_projection());
+    std::vector<float> positions, normals;
+    sphere_vertexArrays(triangles, positions, normals);
+    gl.draw(positions, normals);
+    auto drawn = [&](int x, int k) {
+        return frameRow(k)[x] != kUnwritten && (gl.pixel(x, k) >> 24) != 0;
+    };
+    int compared = 0, close = 0;
+    for (int k = 1; k + 1 < kSize; ++k) {
+        for (int x = 1; x + 1 < kSize; ++x) {
+            bool interior = true;
+            for (int dk = -1; dk <= 1; ++dk) {
+                for (int dx = -1; dx <= 1; ++dx) interior = interior && drawn(x + dx, k + dk);
+            }
+            if (!interior) continue;
+            ++compared;
+            const uint32_t ours = frameRow(k)[x], theirs = gl.pixel(x, k);
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) {
+                worst = std::max(worst, std::abs(static_cast<int>((ours >> (8 * c)) & 0xFF) -
+                                                 static_cast<int>((theirs >> (8 * c)) & 0xFF)));
+            }
+            if (worst <= 3) ++close;
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_GE(close, compared * 99 / 100) << close << " of " << compared << " within 3";
 }
 
 TEST_F(ShadedSpansTest, AShadowedLightAddsNothingWhereItsFactorIsZero) {
