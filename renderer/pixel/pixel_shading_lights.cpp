@@ -151,7 +151,9 @@ void pixel_switchLight(PixelLight& light, bool on) {
 
 void pixel_releaseLights(PixelContext* context) {
     PixelLight* lights = pixel_lights(context);
-    for (int i = 0; i < context->lightCount; ++i) pixel_releaseMap(lights[i]);
+    if (lights != nullptr) {
+        for (int i = 0; i < context->lightCount; ++i) pixel_releaseMap(lights[i]);
+    }
     druxFree(lights);
     context->lightTable = nullptr;
     context->lightCount = 0;
