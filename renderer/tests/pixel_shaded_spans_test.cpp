@@ -6,12 +6,17 @@
 // window; blending and the lighting switch.
 #include "pixel_fixture.h"
 
+#include "art_glue.h"
+#include "node_link.h"
 #include "pipe_context.h"
 #include "pixel_drawing_inputs.h"
 #include "pixel_frame.h"
 #include "pixel_shading.h"
 #include "gl_phong.h"
 #include "shaded_sphere.h"
+
+#include "vennadok.h"
+#include "vennadok_test.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +332,35 @@ TEST_F(ShadedSpansTest, WithoutLightingTheMaterialDiffuseAndWithBlendingTheOldPi
     // 100 x 0.25 + 0.6 x 255 x 0.75 = 139.75
     EXPECT_EQ(centre, 0x558c8c8cu);
     pixel_setBlendFactor(0.0f);
+}
+
+TEST_F(ShadedSpansTest, WrittenRowsGoToTheHostWhileItsOutputIsOn) {
+    Scene s;
+    s.lights.push_back({2, {0.9, 0.7, -3.2}, {0.9, 0.95, 1.0}, 0.05, false});
+    useScene(s);
+    ASSERT_EQ(vennadokTest_openView(0, kSize, kSize), 0);
+    artGlue.drawingTarget = zelWindow_viewWindowGet(0);
+    int32_t w = 0, h = 0;
+    const uint32_t* canvas = vennadokTest_canvas(artGlue.drawingTarget, &w, &h);
+    ASSERT_NE(canvas, nullptr);
+    const auto triangles = sphere();
+    nodeLink.hostOutput = 0;
+    draw(triangles);
+    for (int i = 0; i < kSize * kSize; ++i) ASSERT_EQ(canvas[i], 0u) << "host output off";
+    nodeLink.hostOutput = 1;
+    std::fill(frameStore.depth, frameStore.depth + kSize * kSize, 2.0f);
+    draw(triangles);
+    int shown = 0;
+    for (int k = 0; k < kSize; ++k) {
+        for (int x = 0; x < kSize; ++x) {
+            const uint32_t pixel = frameRow(k)[x];
+            if (pixel == kUnwritten) continue;
+            ASSERT_EQ(canvas[k * kSize + x] & 0xFFFFFFu, pixel & 0xFFFFFFu) << x << ", " << k;
+            ++shown;
+        }
+    }
+    EXPECT_GT(shown, 1000);
+    artGlue = ArtGlue{};
 }
 
 TEST_F(ShadedSpansTest, ShortAndUnusableMessagesDrawNothing) {

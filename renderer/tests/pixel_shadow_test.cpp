@@ -328,7 +328,9 @@ TEST_F(HostShadowSlots, CreateWriteAndReadAMapThroughTheLink) {
     EXPECT_EQ(artCall<22>(-1, &out), 0);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(artCall<22>(7, &out), 0) << "no such light";
+    // The exit ends the shading layer: the time report, the maps freed.
     artCall<0>();
+    EXPECT_EQ(printedCount("elapsed time"), 1);
 }
 
 }  // namespace
