@@ -11,6 +11,7 @@
 #include "pipe_context.h"
 #include "pixel_drawing_inputs.h"
 #include "pixel_frame.h"
+#include "pixel_node.h"
 #include "pixel_shading.h"
 #include "gl_phong.h"
 #include "shaded_sphere.h"
@@ -361,6 +362,17 @@ TEST_F(ShadedSpansTest, WrittenRowsGoToTheHostWhileItsOutputIsOn) {
     }
     EXPECT_GT(shown, 1000);
     artGlue = ArtGlue{};
+}
+
+TEST_F(ShadedSpansTest, WithoutADepthBufferTheSpansDrawUntested) {
+    Scene s;
+    s.lights.push_back({2, {0.9, 0.7, -3.2}, {0.9, 0.95, 1.0}, 0.05, false});
+    useScene(s);
+    pixel_releaseBuffers(BUF_DEPTH);
+    ASSERT_EQ(frameStore.depth, nullptr);
+    const auto triangles = sphere();
+    draw(triangles);
+    EXPECT_GT(compare(s, triangles, 2), 1000);
 }
 
 TEST_F(ShadedSpansTest, ShortAndUnusableMessagesDrawNothing) {
