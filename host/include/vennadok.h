@@ -416,6 +416,11 @@ VENNADOK_API int zelColor_elementColorFromRGB(int32_t screen, uint32_t rgb);
 VENNADOK_API int zelText_getFontInfo(int32_t* fontNumber, double* height, double* width);
 /* The cap height of a host font (in design units); 0 = known. */
 VENNADOK_API int zelFontMgr_getCapHeight(double* capHeight, int32_t fontNumber);
+/* ---- Renderer: video memory -------------------------------------------------
+ * The physical screen's memory: physicalWidth x physicalHeight pixel words
+ * owned by the host, kept until a call with another size (which gives a new
+ * block, zeroed); null for sizes of 0 or less. */
+VENNADOK_API uint32_t* zelVideo_getMemory(int32_t physicalWidth, int32_t physicalHeight);
 
 #ifdef __cplusplus
 }

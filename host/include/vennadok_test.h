@@ -219,6 +219,10 @@ VENNADOK_API void vennadokTest_setColorTable(const uint8_t* table);
 /* 0 stops keeping host calls in the call log until vennadokTest_reset (for
  * long runs); 1 keeps them again. */
 VENNADOK_API void vennadokTest_setCallLog(int on);
+/* ---- Renderer: video memory ---------------------------------------------------
+ * The block zelVideo_getMemory handed out last and its size (null and 0 x 0
+ * when none); vennadokTest_reset drops it. */
+VENNADOK_API uint32_t* vennadokTest_videoMemory(int32_t* width, int32_t* height);
 
 #ifdef __cplusplus
 }

@@ -16,6 +16,7 @@ void vennadokTest_reset(void) {
     vennadokTest_setDoubleByte(0);
     vennadok::resetRendererViews();
     vennadok::resetRendererData();
+    vennadok::resetVideoMemory();
     withHostState([](HostState& s) {
         s.config.clear();
         s.failCountdown = 0;

@@ -6,3 +6,10 @@
 
 // Installs every pipe handler; slots left alone keep the forwarding entry.
 void pipe_installHandlers(PipeHandler* table);
+
+// The groups of handlers.
+void pipe_installContextHandlers(PipeHandler* table);
+void pipe_installModelViewHandlers(PipeHandler* table);
+void pipe_installProjectionHandlers(PipeHandler* table);
+void pipe_installViewportHandlers(PipeHandler* table);
+void pipe_installLightingHandlers(PipeHandler* table);

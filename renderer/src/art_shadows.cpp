@@ -74,7 +74,8 @@ int32_t getShadowBuffer(int32_t index, uint32_t** out) {
     }
     artSend(OP_SHADOW_READ, {static_cast<uint32_t>(index), kBulkWords});
     ArtReply reply = artReceive(OP_SHADOW_READ, "get_shadow_buffer");
-    const uint32_t side = reply.words[0];
+    // A light without a map answers with no words.
+    const uint32_t side = reply.wordCount > 0 ? reply.words[0] : 0;
     artRelease();
     if (side == 0) return 0;
     const size_t total = static_cast<size_t>(side) * side;

@@ -6,8 +6,13 @@
 
 #include "board_message.h"
 #include "node_link.h"
+#include "pipe_node.h"
+#include "pixel_node.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace renderertest {
 namespace {
@@ -108,9 +113,16 @@ TEST(BoardTables, SlotZeroIsEmptyUntilStartUpAndTheRestHoldTheEmptyEntries) {
     boardTables_build();
     for (const PipeTable& t : pipeTables) EXPECT_EQ(t.slots[0], nullptr);
     for (const PixelTable& t : pixelTables) EXPECT_EQ(t.slots[0], nullptr);
+    // Every other slot holds the empty entry unless a node part serves it.
+    PipeHandler pipeExpected[kOpcodeSlots];
+    PixelHandler pixelExpected[kOpcodeSlots];
+    std::fill(std::begin(pipeExpected), std::end(pipeExpected), pipe_forwardEntry);
+    std::fill(std::begin(pixelExpected), std::end(pixelExpected), pixel_unprocessedOpcode);
+    pipe_installHandlers(pipeExpected);
+    pixel_installHandlers(pixelExpected);
     for (int slot = 2; slot < kOpcodeSlots; ++slot) {
-        EXPECT_EQ(pipeOpcodeTable[slot], pipe_forwardEntry) << slot;
-        EXPECT_EQ(pixelOpcodeTable[slot], pixel_unprocessedOpcode) << slot;
+        EXPECT_EQ(pipeOpcodeTable[slot], pipeExpected[slot]) << slot;
+        EXPECT_EQ(pixelOpcodeTable[slot], pixelExpected[slot]) << slot;
     }
     EXPECT_EQ(pipeTables[1].count, 2);
     EXPECT_EQ(pipeCurrentTable.slots, pipeOpcodeTable);

@@ -96,6 +96,8 @@ TEST_F(FeedbackTrace, UnsetMeansNoFilesAndDirectDispatch) {
 
 TEST_F(FeedbackTrace, HostAndPipeRecordEveryMessage) {
     start("host,pipe");
+    // 388 is the pipe's transform query; here it takes the forwarding entry.
+    pipeOpcodeTable[388 / 4] = pipe_forwardEntry;
     send(388 | kOpcodeHostBit, {});
     send(16, {640, 480});
     NODEexit();

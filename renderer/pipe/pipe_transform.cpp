@@ -1,0 +1,128 @@
+// The vertex-array transforms (see pipe_transform.h).
+#include "pipe_transform.h"
+
+#include "pipe_context.h"
+#include "pipe_matrix.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr float kSnapOffset = 1.0f / 256.0f;
+// The snapped value must stay inside the 32-bit range of the conversion.
+constexpr float kSnapLimit = 2147483648.0f;
+
+int words() { return pipeNode.vertexSize / 4; }
+
+void copyWords(float* out, const float* in, int count) {
+    if (count > 0) std::memcpy(out, in, static_cast<size_t>(count) * 4);
+}
+
+// p' = rows 0-2 of m (x y z 1), m a 4x4 matrix.
+void affine(const float* m, const float* p, float* out) {
+    for (int r = 0; r < 3; ++r) out[r] = m[r * 4] * p[0] + m[r * 4 + 1] * p[1] + m[r * 4 + 2] * p[2] + m[r * 4 + 3];
+}
+
+void linear3(const float* n, const float* v, float* out) {
+    for (int r = 0; r < 3; ++r) out[r] = n[r * 3] * v[0] + n[r * 3 + 1] * v[1] + n[r * 3 + 2] * v[2];
+}
+
+// Window x, y, z of clip position (x y z w); false with x, y NaN when the
+// vertex has no window position.
+template <bool Snap>
+bool windowPosition(const PipeContext& c, const float* in, float* out) {
+    const ViewportRecord& v = c.viewport;
+    const float q = 1.0f / in[3];
+    float x = q * in[0] * v.sX + v.cX;
+    float y = v.cY - q * in[1] * v.sY;
+    out[2] = q * in[2] * v.sZ + v.cZ;
+    bool ok = std::isfinite(x) && std::isfinite(y);
+    if (Snap && ok) ok = pipe_snap(x, x) && pipe_snap(y, y);
+    if (!ok) x = y = std::numeric_limits<float>::quiet_NaN();
+    out[0] = x;
+    out[1] = y;
+    return ok;
+}
+
+template <bool Snap>
+int mapPlain(const float* in, float* out) {
+    const PipeContext& c = *pipeNode.current;
+    const int n = words();
+    int unmapped = 0;
+    for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n - 1) {
+        if (!windowPosition<Snap>(c, in, out)) ++unmapped;
+        copyWords(out + 3, in + 4, n - 4);
+    }
+    pipeNode.vertexSize -= 4;
+    return unmapped;
+}
+
+}  // namespace
+
+bool pipe_snap(float v, float& snapped) {
+    const PipeContext& c = *pipeNode.current;
+    const float t = v * static_cast<float>(c.subPixelSteps) + 0.5f;
+    if (!(t > -kSnapLimit && t < kSnapLimit)) return false;
+    snapped = static_cast<float>(static_cast<int32_t>(t)) * c.subPixelUnit + kSnapOffset;
+    return true;
+}
+
+void pipe_transformPositions(const float* in, float* out) {
+    const float* m = pipeNode.current->M;
+    const int n = words();
+    for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n) {
+        affine(m, in, out);
+        copyWords(out + 3, in + 3, n - 3);
+    }
+}
+
+void pipe_transformPositionsNormals(const float* in, float* out) {
+    const PipeContext& c = *pipeNode.current;
+    const int n = words();
+    for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n) {
+        affine(c.M, in, out);
+        linear3(c.N, in + 3, out + 3);
+        copyWords(out + 6, in + 6, n - 6);
+    }
+}
+
+void pipe_transformDirections(const float* in, float* out) {
+    const float* normal = pipeNode.current->N;
+    const int n = words();
+    for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n) {
+        linear3(normal, in, out);
+        pipe_normalize(out);
+        copyWords(out + 3, in + 3, n - 3);
+    }
+}
+
+void pipe_applyProjection(const float* in, float* out) {
+    const float* p = pipeNode.current->P;
+    const int n = words();
+    for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n + 1) {
+        for (int r = 0; r < 4; ++r) out[r] = p[r * 4] * in[0] + p[r * 4 + 1] * in[1] + p[r * 4 + 2] * in[2] + p[r * 4 + 3];
+        copyWords(out + 4, in + 3, n - 3);
+    }
+    pipeNode.vertexSize += 4;
+}
+
+int pipe_mapToWindow(const float* in, float* out) { return mapPlain<false>(in, out); }
+
+int pipe_mapToWindowSnapped(const float* in, float* out) { return mapPlain<true>(in, out); }
+
+int pipe_mapToWindowPerspective(const float* in, float* out, int k) {
+    const PipeContext& c = *pipeNode.current;
+    const int n = words();
+    const int kept = k < 0 ? 0 : k > n - 4 ? n - 4 : k;
+    int unmapped = 0;
+    for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n) {
+        if (!windowPosition<true>(c, in, out)) ++unmapped;
+        const float q = 1.0f / in[3];
+        copyWords(out + 3, in + 4, kept);
+        for (int j = 4 + kept; j < n; ++j) out[j - 1] = in[j] * q;
+        out[n - 1] = q;
+    }
+    return unmapped;
+}

@@ -1,0 +1,258 @@
+// The shaded spans of triangle modes 14 and 15: the trapezoid walk over
+// the perspective-divided planes of normal and eye-space position, and at
+// each pixel the depth test, the light lists with specular terms, shadows
+// and sky sums, the depth cue and blending.
+#include "pixel_drawing_inputs.h"
+#include "pixel_frame.h"
+#include "pixel_shading.h"
+
+#include "art_glue.h"
+#include "node_link.h"
+#include "pipe_context.h"
+#include "pipe_lighting.h"
+#include "pipe_power.h"
+#include "pipe_sky.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxPlanes = 10;
+// Set-up words beyond this magnitude cannot come from a clipped triangle
+// on a 16-bit screen; such a message draws nothing.
+constexpr float kWordLimit = 65536.0f;
+
+struct ShadedTriangle {
+    int planes;
+    int normal, position, inverseW;  // first plane of each
+    float a[kMaxPlanes], b[kMaxPlanes];
+    float value[kMaxPlanes];
+    uint32_t flags;
+    bool perspective;
+    bool shadowPass;
+    float blend;
+};
+
+float wordAt(const uint32_t* w, int i) {
+    float f;
+    std::memcpy(&f, &w[i], 4);
+    return f;
+}
+
+float dot(const float* u, const float* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+void unit(float* v) {
+    const float length = std::sqrt(dot(v, v));
+    if (length > 0.0f) {
+        const float inverse = 1.0f / length;
+        for (int c = 0; c < 3; ++c) v[c] *= inverse;
+    }
+}
+
+void addScaled(float* sum, const float* term, float scale) {
+    for (int c = 0; c < 3; ++c) sum[c] += term[c] * scale;
+}
+
+// The light lists summed at point p with unit normal n and reflected view
+// vector r into sum.
+void sumLights(const ShadedTriangle& t, const float* p, const float* n, const float* r, float* sum) {
+    PixelContext* ctx = pixel_context();
+    const float exponent = pixelShading.material[9];
+    const bool specular = pixelShading.specularOn;
+    const bool shadows = (t.flags & SHADE_SHADOWS) != 0;
+    const float directWeight = pipeNode.directWeight;
+    for (const PixelLight* l = pixel_lightList(ctx, 0); l != nullptr; l = l->next) {
+        const float f = shadows && (t.flags & static_cast<uint32_t>(l->shadowFlag)) != 0 ? pixel_shadowFactor(*l, p) : 1.0f;
+        const float c = dot(l->direction, n) * directWeight;
+        if (c > 0.0f) {
+            addScaled(sum, l->diffuseProduct, c * f);
+            const float s = directWeight * dot(r, l->direction);
+            if (specular && s > 0.0f) addScaled(sum, l->specularProduct, pipe_intPower(s, exponent) * f);
+        }
+        if (l->samples != nullptr) {
+            float sky = 0.0f, ground = 0.0f;
+            pipe_skySums(l->samples, n, sky, ground);
+            addScaled(sum, l->groundProduct, ground);
+            addScaled(sum, l->skyProduct, sky);
+        }
+    }
+    for (int list = 1; list < 4; ++list) {
+        for (const PixelLight* l = pixel_lightList(ctx, list); l != nullptr; l = l->next) {
+            float v[3] = {l->position[0] - p[0], l->position[1] - p[1], l->position[2] - p[2]};
+            const float d = std::sqrt(dot(v, v));
+            if (!(d > 0.0f)) continue;
+            for (float& x : v) x /= d;
+            const float a = l->attenuation != 0.0f ? 1.0f / (l->attenuation + d) : 1.0f;
+            float g = 1.0f;
+            if (l->kind == PIXEL_LIGHT_BEAM) {
+                const float h = dot(v, l->direction);
+                if (!(h > 0.0f)) continue;
+                g = pipe_intPower(h, l->beamExponent);
+            } else if (l->kind == PIXEL_LIGHT_CONE) {
+                const float h = dot(v, l->direction);
+                g = h <= l->cosOuter ? 0.0f : h <= l->cosInner ? (h - l->cosOuter) * l->coneFactor : 1.0f;
+                if (g == 0.0f) continue;
+            }
+            const float c = dot(v, n);
+            if (!(c > 0.0f)) continue;
+            const float f = shadows && (t.flags & static_cast<uint32_t>(l->shadowFlag)) != 0 ? pixel_shadowFactor(*l, p) : 1.0f;
+            addScaled(sum, l->diffuseProduct, g * c * a * f);
+            const float s = dot(r, v);
+            if (specular && s > 0.0f) addScaled(sum, l->specularProduct, pipe_intPower(s, exponent) * g * a * f);
+        }
+    }
+}
+
+uint32_t channelByte(float c) {
+    const float rounded = std::trunc(c + 0.5f);
+    if (!(rounded >= 0.0f)) return 0;
+    return rounded > 255.0f ? 255u : static_cast<uint32_t>(rounded);
+}
+
+// The colour of one pixel from the planes' values at it (0-255 floats).
+void shadePixel(const ShadedTriangle& t, const float* v, float q, const float* p, float e, float* colour) {
+    float n[3] = {v[t.normal] * q, v[t.normal + 1] * q, v[t.normal + 2] * q};
+    unit(n);
+    float r[3];
+    if (t.perspective) {
+        float view[3] = {p[0], p[1], p[2]};
+        unit(view);
+        const float nv = 2.0f * dot(n, view);
+        for (int c = 0; c < 3; ++c) r[c] = view[c] - nv * n[c];
+    } else {
+        r[0] = 2.0f * n[2] * n[0];
+        r[1] = 2.0f * n[2] * n[1];
+        r[2] = 2.0f * n[2] * n[2] - 1.0f;
+    }
+    unit(r);
+    if ((t.flags & SHADE_LIGHTING) != 0) {
+        for (int c = 0; c < 3; ++c) colour[c] = pixelShading.ambientTerm[c];
+        sumLights(t, p, n, r, colour);
+    } else {
+        for (int c = 0; c < 3; ++c) colour[c] = pixelShading.coefficients[3 + c];
+    }
+    if ((t.flags & SHADE_DEPTH_CUE) != 0) {
+        const DepthCue& cue = pixel_depthCue();
+        const float value = e <= cue.nearDepth ? cue.nearValue
+                            : e < cue.farDepth ? cue.nearValue + (e - cue.nearDepth) * cue.slope
+                                               : cue.farValue;
+        for (int c = 0; c < 3; ++c) colour[c] = cue.colour[c] * value * 255.0f + colour[c] * (1.0f - value);
+    }
+}
+
+float* depthRow(int k) {
+    const FrameStore& f = frameStore;
+    if (f.depth == nullptr) return nullptr;
+    return reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(f.depth) + f.depthNodeOffset +
+                                    static_cast<int64_t>(k) * f.depthStride);
+}
+
+// One row: pixels xr down to xl (cut to the frame store and, in the
+// shadow pass, to the map), plane values v at xr.
+void drawRow(ShadedTriangle& t, int k, int xl, int xr, float xs) {
+    const FrameStore& f = frameStore;
+    int last = f.lastColumn;
+    if (t.shadowPass) last = last < pixelShading.passSize - 1 ? last : pixelShading.passSize - 1;
+    const int right = xr < last ? xr : last;
+    const int left = xl > 0 ? xl : 0;
+    if (right < left) return;
+    float v[kMaxPlanes];
+    for (int i = 0; i < t.planes; ++i) v[i] = t.value[i] - (xs - static_cast<float>(right)) * t.a[i];
+    uint32_t* row = t.shadowPass ? nullptr : frameRow(k);
+    float* depth = depthRow(k);
+    const bool writeDepth = (t.flags & SHADE_NO_DEPTH_WRITE) == 0;
+    const bool single = f.rowBytes == 0;
+    const bool output = nodeLink.hostOutput != 0 && row != nullptr;
+    const int screenRow = k * nodeLink.nodeCount + nodeLink.nodeNumber;
+    bool wrote = false;
+    auto pixelAt = [&](int x) {
+        const float q = 1.0f / v[t.inverseW];
+        const float p[3] = {v[t.position] * q, v[t.position + 1] * q, v[t.position + 2] * q};
+        const float e = -p[2];
+        const float z = pixelShading.eyeDepth ? e : v[0];
+        // A point at infinity or not a number is never drawn nor stored.
+        if (!std::isfinite(z) || !std::isfinite(q)) return;
+        if (depth != nullptr && z > depth[x]) return;
+        if (!t.shadowPass) {
+            if (row == nullptr) return;
+            float colour[3];
+            shadePixel(t, v, q, p, e, colour);
+            const uint32_t old = row[x];
+            uint32_t pixel = 0;
+            for (int c = 0; c < 3; ++c) {
+                float channel = colour[c];
+                if (t.blend != 0.0f) {
+                    channel = static_cast<float>((old >> (8 * c)) & 0xFF) * t.blend + channel * (1.0f - t.blend);
+                }
+                pixel |= channelByte(channel) << (8 * c);
+            }
+            if (t.blend != 0.0f) pixel |= old & 0xFF000000u;
+            row[x] = pixel;
+            wrote = true;
+            if (single && output) art_putPixel(f.frameNumber, x, screenRow, pixel);
+        }
+        if (depth != nullptr && writeDepth) depth[x] = z;
+    };
+    for (int x = right; x >= left; --x) {
+        pixelAt(x);
+        for (int i = 0; i < t.planes; ++i) v[i] -= t.a[i];
+    }
+    if (wrote && output && !single) art_putRow(f.frameNumber, left, screenRow, right - left + 1, row + left);
+}
+
+// Rows first down to end with the edges R and L and their slopes; the
+// plane values advance by b each row.
+void walkPart(ShadedTriangle& t, float R, float L, float slopeR, float slopeL, int first, int end, float dy,
+              float xs) {
+    const int lastRow = t.shadowPass && pixelShading.passSize - 1 < frameStore.lastRow ? pixelShading.passSize - 1
+                                                                                      : frameStore.lastRow;
+    for (int k = first; k >= end; --k) {
+        const float fr = R - dy * slopeR + 0.5f, fl = L - dy * slopeL + 0.5f;
+        if (fr > -kWordLimit && fr < kWordLimit && fl > -kWordLimit && fl < kWordLimit) {
+            const int xr = static_cast<int>(fr), xl = static_cast<int>(fl);
+            const auto count = static_cast<int16_t>(xr - xl + 1);
+            if (count > 0 && k >= 0 && k <= lastRow) drawRow(t, k, xl, xr, xs);
+        }
+        for (int i = 0; i < t.planes; ++i) t.value[i] -= t.b[i];
+        dy += 1.0f;
+    }
+}
+
+}  // namespace
+
+void pixel_shadedTriangle(NodeMessage* message) {
+    const bool mode15 = message->opcode == 340;
+    ShadedTriangle t{};
+    t.planes = mode15 ? 10 : 8;
+    t.normal = 1;
+    t.position = mode15 ? 6 : 4;
+    t.inverseW = t.planes - 1;
+    if (message->wordCount < 10 + 3 * t.planes) return;
+    const uint32_t* w = message->words;
+    float s[10];
+    for (int i = 0; i < 10; ++i) {
+        s[i] = wordAt(w, i);
+        if (!(s[i] > -kWordLimit && s[i] < kWordLimit)) return;
+    }
+    const FrameStore& f = frameStore;
+    t.shadowPass = pixelShading.passActive;
+    if (!t.shadowPass && f.frame == nullptr) return;
+    t.flags = mode15 ? pixelShading.flags15 : pixelShading.flags14;
+    t.perspective = pipeNode.current == nullptr || pipeNode.current->projectionKind != PIPE_PROJECTION_PARALLEL;
+    t.blend = pixel_blendFactor();
+    const float R = s[0] - 1.0f, L = s[0];
+    const int k0 = s[3] - 0.5f >= 0.0f ? static_cast<int>(s[3] - 0.5f) : -1;
+    const int kB = static_cast<int>(s[4] + 0.5f);
+    const float dy = s[3] - 0.5f - static_cast<float>(k0);
+    const float xs = std::trunc(s[0] + 0.5f);
+    const float X = xs + 0.5f, Y = static_cast<float>(k0) + 0.5f;
+    for (int i = 0; i < t.planes; ++i) {
+        t.a[i] = wordAt(w, 10 + 3 * i);
+        t.b[i] = wordAt(w, 11 + 3 * i);
+        t.value[i] = wordAt(w, 12 + 3 * i) + t.a[i] * X + t.b[i] * Y + t.b[i] * 0.0f;
+    }
+    walkPart(t, R, L, s[6], s[7], k0, kB, dy, xs);
+    const int k1 = kB - 1;
+    walkPart(t, s[1], s[2], s[8], s[9], k1, static_cast<int>(s[5] + 0.5f), s[4] - static_cast<float>(k1) - 0.5f, xs);
+}
