@@ -20,7 +20,7 @@ int cdxReadDirectory(const DiskFile& file, int64_t fileSize, std::vector<CdxDire
   if (rc != kOk) return rc;
   version = h.version;
   std::vector<CdxLeaf> leaves;
-  std::vector<uint32_t> interior;
+  CdxInterior interior;
   rc = cdxLoadTree(file, fileSize, h.root, h.keyLength, ' ', leaves, interior);
   if (rc != kOk) return rc;
   for (const CdxLeaf& leaf : leaves)
@@ -42,9 +42,11 @@ int cdxWriteDirectory(DiskFile& file, CdxSpace& space, const std::vector<CdxDire
   }
   std::sort(leaves[0].entries.begin(), leaves[0].entries.end());
   leaves[0].dirty = true;
-  std::vector<uint32_t> interior;
+  CdxInterior interior;
+  CdxChanged changed;
+  changed.all(leaves.size());
   uint32_t root = 0;
-  int rc = cdxWriteTree(file, space, kCdxTagNameLength, ' ', leaves, interior, true, root);
+  int rc = cdxWriteTree(file, space, kCdxTagNameLength, ' ', leaves, interior, true, changed, root);
   if (rc != kOk) return rc;
   CdxTagHeader h;
   h.root = root;

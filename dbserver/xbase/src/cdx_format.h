@@ -9,6 +9,7 @@
 // record numbers and child offsets in interior nodes are big-endian.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -114,8 +115,52 @@ struct CdxLeaf {
   uint32_t right = kCdxNone;
   bool root = false;
 };
+
+// A tree's interior nodes. As this kit lays them out, node j of a level
+// holds children j*cap .. j*cap+cap-1 of the level below (the leaves under
+// the lowest level), so that a change rewrites only the nodes above it.
+// levels is empty while the nodes are as read from a file, whose shape may
+// be any: they are laid out anew at the next write.
+struct CdxInterior {
+  std::vector<uint32_t> nodes;                  // every node, to give back
+  std::vector<std::vector<uint32_t>> levels;    // offsets, lowest level first
+  std::vector<std::vector<CdxEntry>> lastKeys;  // the last entry under each node
+  size_t leafCount = 0;                         // leaves under them as last laid out
+  void clear() {
+    leafCount = 0;
+    nodes.clear();
+    levels.clear();
+    lastKeys.clear();
+  }
+};
+
+// The leaves changed since the last write-back: positions lo..hi (none
+// while lo > hi), kept up to date as leaves are inserted and erased.
+struct CdxChanged {
+  size_t lo = SIZE_MAX;
+  size_t hi = 0;
+  bool none() const { return lo > hi; }
+  void at(size_t i) {
+    if (none()) hi = i;
+    lo = std::min(lo, i);
+    hi = std::max(hi, i);
+  }
+  void inserted(size_t i) {
+    if (!none() && hi >= i) ++hi;
+    at(i);
+  }
+  void erased(size_t i) {
+    if (!none() && hi > i) --hi;
+    at(i);
+  }
+  void all(size_t count) {
+    lo = 0;
+    hi = count == 0 ? 0 : count - 1;
+  }
+};
+
 int cdxLoadTree(const DiskFile& file, int64_t fileSize, uint32_t root, int keyLength, uint8_t fill,
-                std::vector<CdxLeaf>& leaves, std::vector<uint32_t>& interior);
+                std::vector<CdxLeaf>& leaves, CdxInterior& interior);
 
 // Node offsets of one file: reused free nodes first, then the end of file.
 class CdxSpace {
@@ -130,12 +175,12 @@ class CdxSpace {
   int64_t end_ = 0;
 };
 
-// Writes the dirty leaves (splitting those that outgrew a node, dropping
-// empty ones but the last, relinking their neighbours) and, when the leaf
-// layout or a leaf's last entry changed (interiorStale), the interior levels
-// above them anew; answers the root's offset.
+// Writes the dirty leaves among the changed ones (splitting those that
+// outgrew a node, dropping empty ones but the last, relinking their
+// neighbours) and, when the leaf layout or a leaf's last entry changed
+// (interiorStale), the interior nodes above them; answers the root's offset.
 int cdxWriteTree(DiskFile& file, CdxSpace& space, int keyLength, uint8_t fill, std::vector<CdxLeaf>& leaves,
-                 std::vector<uint32_t>& interior, bool interiorStale, uint32_t& root);
+                 CdxInterior& interior, bool interiorStale, const CdxChanged& changed, uint32_t& root);
 
 // Key forms (cdx_key.cpp).
 uint8_t cdxFill(ValueType type);

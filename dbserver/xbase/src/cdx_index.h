@@ -109,7 +109,8 @@ class CdxTag : public IndexTag {
   bool dirty_ = false;
   bool interiorStale_ = false;
   std::vector<CdxLeaf> leaves_;
-  std::vector<uint32_t> interior_;
+  CdxInterior interior_;
+  CdxChanged changed_;  // leaves changed since the last write-back
   uint64_t generation_ = 0;
   std::unordered_map<uint32_t, CdxFlatNode> seekNodes_;  // by offset; only while not read in
 

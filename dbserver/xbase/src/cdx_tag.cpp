@@ -57,6 +57,7 @@ int CdxTag::init(const Table& table, const TagSpec& spec) {
   loaded_ = true;
   leaves_.assign(1, CdxLeaf{});
   leaves_[0].dirty = true;
+  changed_.all(1);
   dirty_ = true;
   interiorStale_ = true;
   return kOk;
@@ -113,6 +114,7 @@ int CdxTag::reload() {
   interiorStale_ = false;
   leaves_.clear();
   interior_.clear();
+  changed_ = {};
   touched();
   return kOk;
 }

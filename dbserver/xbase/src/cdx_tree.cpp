@@ -74,24 +74,26 @@ void splitToFit(CdxLeaf&& leaf, int keyLength, uint8_t fill, std::vector<CdxLeaf
   splitToFit(std::move(high), keyLength, fill, out);
 }
 
-// Splits dirty leaves into node-sized pieces, drops empty ones and merges a
-// leaf that lost entries with its right neighbour when both fit one node;
-// answers
+// Splits the dirty leaves of [lo, end) into node-sized pieces, drops empty
+// ones and merges a leaf that lost entries with its right neighbour when
+// both fit one node; end becomes the end of the reshaped run. Answers
 // whether the leaf layout changed.
-bool reshapeLeaves(CdxSpace& space, int keyLength, uint8_t fill, std::vector<CdxLeaf>& leaves) {
+bool reshapeLeaves(CdxSpace& space, int keyLength, uint8_t fill, std::vector<CdxLeaf>& leaves, size_t lo,
+                   size_t& end) {
   // Most write-backs change leaves that still fit and lost nothing: then
   // the layout stays and no leaf moves.
-  bool needed = false;
-  for (const CdxLeaf& leaf : leaves)
-    if (leaf.dirty && (leaf.entries.empty() || leaf.shrunk || !fits(leaf, keyLength, fill))) {
-      needed = true;
-      break;
-    }
-  if (!needed && !leaves.empty()) return false;
+  bool needed = leaves.empty();
+  for (size_t i = lo; !needed && i < end; ++i) {
+    const CdxLeaf& leaf = leaves[i];
+    needed = leaf.dirty && (leaf.entries.empty() || leaf.shrunk || !fits(leaf, keyLength, fill));
+  }
+  if (!needed) return false;
+  bool whole = lo == 0 && end == leaves.size();
   bool changed = false;
   std::vector<CdxLeaf> out;
-  out.reserve(leaves.size());
-  for (CdxLeaf& leaf : leaves) {
+  out.reserve(end - lo + 2);
+  for (size_t i = lo; i < end; ++i) {
+    CdxLeaf& leaf = leaves[i];
     if (!leaf.dirty) {
       out.push_back(std::move(leaf));
       continue;
@@ -125,58 +127,111 @@ bool reshapeLeaves(CdxSpace& space, int keyLength, uint8_t fill, std::vector<Cdx
     a.shrunk = false;
     ++i;
   }
-  if (out.empty()) {
+  if (out.empty() && whole) {
     CdxLeaf empty;
     empty.dirty = true;
     out.push_back(std::move(empty));
     changed = true;
   }
-  out.back().shrunk = false;
-  leaves = std::move(out);
+  if (!out.empty()) out.back().shrunk = false;
+  if (out.size() == end - lo) {
+    std::move(out.begin(), out.end(), leaves.begin() + static_cast<std::ptrdiff_t>(lo));
+  } else {
+    auto first = leaves.begin() + static_cast<std::ptrdiff_t>(lo);
+    leaves.erase(first, leaves.begin() + static_cast<std::ptrdiff_t>(end));
+    leaves.insert(leaves.begin() + static_cast<std::ptrdiff_t>(lo), std::make_move_iterator(out.begin()),
+                  std::make_move_iterator(out.end()));
+  }
+  end = lo + out.size();
   return changed;
 }
 
-// Builds the interior levels over the leaves; answers the root offset.
-int writeInterior(DiskFile& file, CdxSpace& space, int keyLength, const std::vector<CdxLeaf>& leaves,
-                  std::vector<uint32_t>& interior, uint32_t& root) {
-  for (uint32_t off : interior) space.give(off);
-  interior.clear();
-  std::vector<CdxEntry> keys;
-  std::vector<uint32_t> offsets;
-  for (const CdxLeaf& leaf : leaves) {
-    keys.push_back(leaf.entries.empty() ? CdxEntry{} : leaf.entries.back());
-    offsets.push_back(leaf.offset);
+// The children of one interior level: the leaves, or the nodes of the level
+// below.
+struct Children {
+  const std::vector<CdxLeaf>& leaves;
+  const CdxInterior& interior;
+  size_t level = SIZE_MAX;  // of the nodes; SIZE_MAX: the leaves
+  size_t size() const { return level == SIZE_MAX ? leaves.size() : interior.levels[level].size(); }
+  uint32_t offset(size_t i) const { return level == SIZE_MAX ? leaves[i].offset : interior.levels[level][i]; }
+  const CdxEntry& key(size_t i) const {
+    static const CdxEntry none;
+    if (level != SIZE_MAX) return interior.lastKeys[level][i];
+    const CdxLeaf& leaf = leaves[i];
+    return leaf.entries.empty() ? none : leaf.entries.back();
   }
+};
+
+// Lays the interior levels out over the leaves, rewriting only the nodes
+// whose children are among [from, to) of the level below, or all from the
+// first of them when the count of children changed (they shifted). A level
+// whose count of nodes changes rewrites its last node too (its sibling link)
+// and, when its root changes, every node. Answers the root offset.
+int writeInterior(DiskFile& file, CdxSpace& space, int keyLength, const std::vector<CdxLeaf>& leaves,
+                  CdxInterior& interior, size_t from, size_t to, bool countChanged, uint32_t& root) {
   size_t cap = cdxInteriorCapacity(keyLength);
+  Children children{leaves, interior};
   uint8_t block[kCdxNodeSize];
-  while (offsets.size() > 1) {
-    size_t n = offsets.size();
+  for (size_t level = 0;; ++level) {
+    size_t n = children.size();
     size_t nodes = (n + cap - 1) / cap;
-    std::vector<uint32_t> levelOffsets(nodes);
-    for (auto& o : levelOffsets) o = space.take();
-    std::vector<CdxEntry> upKeys;
-    for (size_t i = 0, at = 0; i < nodes; ++i) {
-      size_t take = n / nodes + (i < n % nodes ? 1 : 0);  // even shares
+    if (interior.levels.size() <= level) {
+      interior.levels.emplace_back();
+      interior.lastKeys.emplace_back();
+    }
+    std::vector<uint32_t>& offsets = interior.levels[level];
+    std::vector<CdxEntry>& lastKeys = interior.lastKeys[level];
+    size_t oldNodes = offsets.size();
+    size_t jFrom = std::min(from, n - 1) / cap;
+    size_t jTo = countChanged ? nodes : std::min((std::max(to, from + 1) - 1) / cap + 1, nodes);
+    if (nodes != oldNodes) {
+      if (oldNodes > 0) jFrom = std::min(jFrom, oldNodes - 1);
+      if (nodes == 1 || oldNodes <= 1) jFrom = 0;
+      jTo = nodes;
+    }
+    for (size_t j = nodes; j < oldNodes; ++j) space.give(offsets[j]);
+    offsets.resize(nodes);
+    lastKeys.resize(nodes);
+    for (size_t j = oldNodes; j < nodes; ++j) offsets[j] = space.take();
+    for (size_t j = jFrom; j < jTo; ++j) {
+      size_t at = j * cap, take = std::min(cap, n - at);
       CdxNode node;
       node.attributes = nodes == 1 ? kCdxRootNode : 0;
-      node.left = i == 0 ? kCdxNone : levelOffsets[i - 1];
-      node.right = i + 1 == nodes ? kCdxNone : levelOffsets[i + 1];
-      node.entries.assign(keys.begin() + static_cast<std::ptrdiff_t>(at),
-                          keys.begin() + static_cast<std::ptrdiff_t>(at + take));
-      node.children.assign(offsets.begin() + static_cast<std::ptrdiff_t>(at),
-                           offsets.begin() + static_cast<std::ptrdiff_t>(at + take));
-      at += take;
+      node.left = j == 0 ? kCdxNone : offsets[j - 1];
+      node.right = j + 1 == nodes ? kCdxNone : offsets[j + 1];
+      node.entries.reserve(take);
+      node.children.reserve(take);
+      for (size_t i = at; i < at + take; ++i) {
+        node.entries.push_back(children.key(i));
+        node.children.push_back(children.offset(i));
+      }
       cdxEncodeInterior(node, keyLength, block);
-      int rc = writeBlock(file, levelOffsets[i], block);
+      int rc = writeBlock(file, offsets[j], block);
       if (rc != kOk) return rc;
-      interior.push_back(levelOffsets[i]);
-      upKeys.push_back(node.entries.back());
+      lastKeys[j] = node.entries.back();
     }
-    keys = std::move(upKeys);
-    offsets = std::move(levelOffsets);
+    if (nodes == 1) {
+      for (size_t up = level + 1; up < interior.levels.size(); ++up)
+        for (uint32_t off : interior.levels[up]) space.give(off);
+      interior.levels.resize(level + 1);
+      interior.lastKeys.resize(level + 1);
+      root = offsets.front();
+      break;
+    }
+    countChanged = nodes != oldNodes;
+    from = jFrom;
+    to = jTo;
+    children.level = level;
   }
-  root = offsets.front();
+  interior.leafCount = leaves.size();
+  interior.nodes.clear();
+  for (const auto& level : interior.levels) interior.nodes.insert(interior.nodes.end(), level.begin(), level.end());
   return kOk;
+}
+
+void giveInterior(CdxSpace& space, CdxInterior& interior) {
+  for (uint32_t off : interior.nodes) space.give(off);
+  interior.clear();
 }
 
 }  // namespace
@@ -193,10 +248,10 @@ uint32_t CdxSpace::take() {
 }
 
 int cdxLoadTree(const DiskFile& file, int64_t fileSize, uint32_t root, int keyLength, uint8_t fill,
-                std::vector<CdxLeaf>& leaves, std::vector<uint32_t>& interior) {
+                std::vector<CdxLeaf>& leaves, CdxInterior& interior) {
   leaves.clear();
   interior.clear();
-  TreeWalk walk{file, fileSize, keyLength, fill, leaves, interior, {}};
+  TreeWalk walk{file, fileSize, keyLength, fill, leaves, interior.nodes, {}};
   int rc = walk.visit(root, 0, true);
   if (rc != kOk) return rc;
   // Entries must ascend through the whole tree.
@@ -210,19 +265,27 @@ int cdxLoadTree(const DiskFile& file, int64_t fileSize, uint32_t root, int keyLe
 }
 
 int cdxWriteTree(DiskFile& file, CdxSpace& space, int keyLength, uint8_t fill, std::vector<CdxLeaf>& leaves,
-                 std::vector<uint32_t>& interior, bool interiorStale, uint32_t& root) {
-  bool reshaped = reshapeLeaves(space, keyLength, fill, leaves);
+                 CdxInterior& interior, bool interiorStale, const CdxChanged& changed, uint32_t& root) {
+  size_t before = leaves.size();
+  // The changed run, with the right neighbour a shrunk leaf may merge with.
+  size_t lo = 0, end = 0;
+  if (!changed.none() && before > 0) {
+    lo = std::min(changed.lo, before - 1);
+    end = std::min(std::max(changed.hi, lo) + 2, before);
+  }
+  bool reshaped = reshapeLeaves(space, keyLength, fill, leaves, lo, end);
   if (reshaped) interiorStale = true;
+  // Leaves split or erased since the last write shifted the rest.
+  bool countChanged = leaves.size() != interior.leafCount;
   bool single = leaves.size() == 1;
-  // The sibling links and the root mark change only with the layout (or a
-  // leaf not yet given a node).
-  bool relink = reshaped || leaves.empty();
-  for (CdxLeaf& leaf : leaves)
-    if (leaf.offset == 0) {
-      leaf.offset = space.take();
-      relink = true;
+  // Sibling links and the root mark change only around the changed run.
+  size_t linkFrom = lo == 0 || single ? 0 : lo - 1, linkTo = single ? 1 : std::min(end + 1, leaves.size());
+  for (size_t i = linkFrom; i < linkTo; ++i)
+    if (leaves[i].offset == 0) {
+      leaves[i].offset = space.take();
+      interiorStale = true;
     }
-  for (size_t i = 0; relink && i < leaves.size(); ++i) {
+  for (size_t i = linkFrom; i < linkTo; ++i) {
     CdxLeaf& leaf = leaves[i];
     uint32_t left = i == 0 ? kCdxNone : leaves[i - 1].offset;
     uint32_t right = i + 1 == leaves.size() ? kCdxNone : leaves[i + 1].offset;
@@ -232,7 +295,8 @@ int cdxWriteTree(DiskFile& file, CdxSpace& space, int keyLength, uint8_t fill, s
     leaf.root = single;
   }
   uint8_t block[kCdxNodeSize];
-  for (CdxLeaf& leaf : leaves) {
+  for (size_t i = linkFrom; i < linkTo; ++i) {
+    CdxLeaf& leaf = leaves[i];
     if (!leaf.dirty) continue;
     cdxEncodeLeaf(leaf.entries, 0, leaf.entries.size(), keyLength, fill, single ? kCdxRootNode : 0, leaf.left,
                   leaf.right, block);
@@ -241,13 +305,17 @@ int cdxWriteTree(DiskFile& file, CdxSpace& space, int keyLength, uint8_t fill, s
     leaf.dirty = false;
   }
   if (single) {
-    for (uint32_t off : interior) space.give(off);
-    interior.clear();
+    giveInterior(space, interior);
     root = leaves.front().offset;
     return kOk;
   }
-  if (!interiorStale && !interior.empty()) return kOk;
-  return writeInterior(file, space, keyLength, leaves, interior, root);
+  if (interior.levels.empty()) {
+    // As read from a file (or none yet): laid out anew.
+    giveInterior(space, interior);
+    return writeInterior(file, space, keyLength, leaves, interior, 0, leaves.size(), true, root);
+  }
+  if (!interiorStale && !countChanged) return kOk;
+  return writeInterior(file, space, keyLength, leaves, interior, lo, std::max(end, lo + 1), countChanged, root);
 }
 
 }  // namespace xbase

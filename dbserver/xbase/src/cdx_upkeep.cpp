@@ -46,6 +46,7 @@ int CdxTag::add(const RecordView& record) {
   if (p.index == leaf.entries.size()) interiorStale_ = true;  // a new last key
   leaf.entries.insert(leaf.entries.begin() + static_cast<std::ptrdiff_t>(p.index), std::move(e));
   leaf.dirty = true;
+  changed_.at(p.leaf);
   if (leaf.entries.size() > kSplitAt) {
     CdxLeaf half;
     half.dirty = true;
@@ -53,6 +54,7 @@ int CdxTag::add(const RecordView& record) {
     half.entries.assign(std::make_move_iterator(mid), std::make_move_iterator(leaf.entries.end()));
     leaf.entries.erase(mid, leaf.entries.end());
     leaves_.insert(leaves_.begin() + static_cast<std::ptrdiff_t>(p.leaf) + 1, std::move(half));
+    changed_.inserted(p.leaf + 1);
     interiorStale_ = true;
   }
   dirty_ = true;
@@ -72,9 +74,11 @@ int CdxTag::remove(const RecordView& record) {
   leaf.entries.erase(leaf.entries.begin() + static_cast<std::ptrdiff_t>(p.index));
   leaf.dirty = true;
   leaf.shrunk = true;
+  changed_.at(p.leaf);
   if (leaf.entries.empty() && leaves_.size() > 1) {
     if (leaf.offset != 0) file_.space().give(leaf.offset);
     leaves_.erase(leaves_.begin() + static_cast<std::ptrdiff_t>(p.leaf));
+    changed_.erased(p.leaf);
     interiorStale_ = true;
   }
   dirty_ = true;
@@ -86,7 +90,7 @@ void CdxTag::replaceAll(std::vector<CdxEntry>&& sorted) {
   if (!loaded_) ensureLoaded();  // to give its nodes back; a damaged tree keeps them
   for (const CdxLeaf& l : leaves_)
     if (l.offset != 0) file_.space().give(l.offset);
-  for (uint32_t off : interior_) file_.space().give(off);
+  for (uint32_t off : interior_.nodes) file_.space().give(off);
   leaves_.clear();
   interior_.clear();
   size_t n = sorted.size();
@@ -103,6 +107,7 @@ void CdxTag::replaceAll(std::vector<CdxEntry>&& sorted) {
     leaves_.emplace_back();
     leaves_[0].dirty = true;
   }
+  changed_.all(leaves_.size());
   loaded_ = true;
   dirty_ = true;
   interiorStale_ = true;
@@ -117,13 +122,15 @@ int CdxTag::clear() {
 
 int CdxTag::writeBack() {
   if (!dirty_) return kOk;
-  int rc = cdxWriteTree(file_.disk(), file_.space(), keyLength_, fill(), leaves_, interior_, interiorStale_, root_);
+  int rc = cdxWriteTree(file_.disk(), file_.space(), keyLength_, fill(), leaves_, interior_, interiorStale_, changed_,
+                        root_);
   if (rc != kOk) return rc;
   uint8_t b[4];
   putLe32(b, root_);
   if (file_.disk().writeAt(header_, b, 4) != kOk) return kErrWrite;
   dirty_ = false;
   interiorStale_ = false;
+  changed_ = {};
   touched();
   return kOk;
 }

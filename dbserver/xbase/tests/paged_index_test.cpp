@@ -1,5 +1,5 @@
-// The dBase III and IV indexes kept in their pages: an append writes only
-// the pages it touches; two shared opens changing one table in turn keep the
+// The dBase III and IV and FoxPro indexes kept in their pages: an append
+// writes only the pages it touches; two shared opens changing one table in turn keep the
 // tag right for each other and for Debian's Perl reader; .mdx blocks a
 // delete empties are taken again before the file grows; an index left
 // half-written by a killed process is refused on the next open and built
@@ -14,6 +14,7 @@
 
 #include "index_test_support.h"
 #include "xbase/bytes.h"
+#include "xbase/index_cdx.h"
 #include "xbase/index_mdx.h"
 #include "xbase/index_ndx.h"
 #include "xbase/kit.h"
@@ -46,13 +47,26 @@ struct Open {
   std::unique_ptr<Table> t;
 };
 
-class XbasePagedIndex : public ::testing::TestWithParam<bool> {
+enum class Kind { Ndx, Mdx, Cdx };
+
+class XbasePagedIndex : public ::testing::TestWithParam<Kind> {
  protected:
-  bool ndx() const { return GetParam(); }
-  std::string indexPath() const { return ndx() ? dir.file("byname.ndx") : dir.file("stock.mdx"); }
+  bool ndx() const { return GetParam() == Kind::Ndx; }
+  std::string indexPath() const {
+    switch (GetParam()) {
+      case Kind::Ndx: return dir.file("byname.ndx");
+      case Kind::Mdx: return dir.file("stock.mdx");
+      case Kind::Cdx: break;
+    }
+    return dir.file("stock.cdx");
+  }
   std::unique_ptr<IndexDriver> driver() const {
-    if (ndx()) return std::make_unique<NdxIndexDriver>();
-    return std::make_unique<MdxIndexDriver>();
+    switch (GetParam()) {
+      case Kind::Ndx: return std::make_unique<NdxIndexDriver>();
+      case Kind::Mdx: return std::make_unique<MdxIndexDriver>();
+      case Kind::Cdx: break;
+    }
+    return std::make_unique<CdxIndexDriver>();
   }
   void create() {
     Open o;
@@ -115,9 +129,11 @@ TEST_P(XbasePagedIndex, AnAppendWritesOnlyThePagesItTouches) {
       if (at >= before.size() || std::memcmp(before.data() + at, after.data() + at, n) != 0) ++changed;
     }
     // The header (and .mdx tag header), the leaf, at most a split's new
-    // page and the parent; an .mdx block is two pages.
+    // page and the parent; an .mdx block is two pages. A .cdx file: its
+    // header, the tag header, the leaf, a split's new leaf and its
+    // neighbour, and the interior nodes above them (here two levels).
     EXPECT_LE(changed, ndx() ? 4u : 8u) << name << " of " << after.size() / 512 << " pages";
-    EXPECT_GT(after.size() / 512, 100u);
+    EXPECT_GT(after.size() / 512, GetParam() == Kind::Cdx ? 30u : 100u);
   }
   Open o;
   ASSERT_EQ(open(o), kOk);
@@ -160,7 +176,11 @@ TEST_P(XbasePagedIndex, TwoSharedOpensChangingInTurnKeepTheTagRight) {
   EXPECT_EQ(pad(a.t->field("NAME")->text()), probe);
 }
 
-TEST_P(XbasePagedIndex, AHalfWrittenIndexIsRefusedAndBuiltAgain) {
+// The kinds that write pages while the index lock is held (a compound
+// index keeps its changes until the lock ends).
+class XbasePagedWrites : public XbasePagedIndex {};
+
+TEST_P(XbasePagedWrites, AHalfWrittenIndexIsRefusedAndBuiltAgain) {
   create();
   {
     Open o;
@@ -199,8 +219,17 @@ TEST_P(XbasePagedIndex, AHalfWrittenIndexIsRefusedAndBuiltAgain) {
   expectRight(*again.t, "after the rebuild");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, XbasePagedIndex, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? std::string("Ndx") : std::string("Mdx"); });
+std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
+  switch (info.param) {
+    case Kind::Ndx: return "Ndx";
+    case Kind::Mdx: return "Mdx";
+    case Kind::Cdx: break;
+  }
+  return "Cdx";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, XbasePagedIndex, ::testing::Values(Kind::Ndx, Kind::Mdx, Kind::Cdx), kindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, XbasePagedWrites, ::testing::Values(Kind::Ndx, Kind::Mdx), kindName);
 
 // A table whose tag leaves out records marked deleted: deleting takes
 // entries out, so that leaves empty.
