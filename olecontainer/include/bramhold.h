@@ -90,6 +90,26 @@ DLM_EXPORT int bramhold_buildElmdscrFromMetafile(ZelElmdscr** out, void* metafil
  * holds the chain, 0x8000 = nothing was produced. */
 DLM_EXPORT int wmfxlate_translateEnhanced(ZelElmdscr** out, void* metafile);
 
+/* ---- OLE thread ------------------------------------------------------------ */
+
+/* Starts the OLE thread (it returns once the thread's queue exists); the
+ * thread's handle, null when it could not start. */
+DLM_EXPORT void* bramhold_startOleThread(void);
+/* Closes the container window and waits for the thread to end, dispatching
+ * the calling thread's messages meanwhile; gives up after IPCTimeout (0: no
+ * limit) with a trace.  0; at once when no thread was started. */
+DLM_EXPORT int bramhold_terminateOleThread(void);
+/* The OLE thread's body: its exit code. */
+DLM_EXPORT uint32_t bramhold_launchOleThread(void* parameter);
+/* The error report (codes 1-9): the message box's result; a fatal report on
+ * the OLE thread does not return (the thread ends). */
+DLM_EXPORT int bramholdThread_reportError(int code, int fatal);
+/* The container window's title becomes "CONTAIN - text". */
+DLM_EXPORT void bramholdWindow_setTitle(const char* text);
+/* Creates and prepares the container window on the calling thread: 1 =
+ * ready, 0 = failed. */
+DLM_EXPORT int init_inst(void* instance, int show);
+
 #ifdef __cplusplus
 }
 #endif

@@ -6,3 +6,4 @@
 
 #include "olelite_types.h"
 #include "olelite_malloc.h"
+#include "olelite_init.h"
