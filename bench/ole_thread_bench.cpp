@@ -1,6 +1,6 @@
 // The OLE thread's messages against plain threads in one run: a message
-// round trip between two threads in GetMessageA against a
-// std::condition_variable ping-pong, and an OLE thread's start and stop
+// round trip between two threads in GetMessageA and a null request (0x808
+// on an empty container) against a std::condition_variable ping-pong, and an OLE thread's start and stop
 // against a std::thread create and join plus one round trip.  Each
 // benchmark keeps its per-iteration times; the medians are compared.
 #include "bramhold.h"
@@ -121,7 +121,18 @@ void BM_StdThreadWithRoundTrip(benchmark::State& state) {
     });
 }
 
+// A null request: saving an empty container, through the waiting stub.
+void BM_NullRequest(benchmark::State& state) {
+    bramhold_startOleThread();
+    timed(state, "BM_NullRequest", [] {
+        BramholdStatusBlock block{0};
+        bramholdClientStub_saveAllObjectsToFile(&block);
+    });
+    bramhold_terminateOleThread();
+}
+
 BENCHMARK(BM_MessageRoundTrip);
+BENCHMARK(BM_NullRequest);
 BENCHMARK(BM_CondVarPingPong);
 BENCHMARK(BM_OleThreadStartStop);
 BENCHMARK(BM_StdThreadWithRoundTrip);
@@ -145,6 +156,7 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printMedians("BM_MessageRoundTrip", "BM_CondVarPingPong", "thread message round trip");
+    printMedians("BM_NullRequest", "BM_CondVarPingPong", "null request 0x808 round trip");
     printMedians("BM_OleThreadStartStop", "BM_StdThreadWithRoundTrip", "OLE thread start and stop");
     benchmark::Shutdown();
     std::error_code ec;

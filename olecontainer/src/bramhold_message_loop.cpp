@@ -3,6 +3,7 @@
 #include "bramhold.h"
 #include "bramhold_container_ops.h"
 #include "bramhold_ole_thread.h"
+#include "bramhold_request.h"
 
 #include <atomic>
 #include <optional>
@@ -47,16 +48,12 @@ std::atomic<HRESULT> g_lastResult{S_OK};
 thread_local bool t_inLoop = false;
 thread_local OleWindowState* t_windowState = nullptr;
 
-int noRequests(const MSG*) { return 0; }
-
 }  // namespace
 
 OleWindowState& windowState() {
     static OleWindowState fallback;
     return t_windowState != nullptr ? *t_windowState : fallback;
 }
-
-RequestDispatcher defaultRequestDispatcher() { return noRequests; }
 
 RequestDispatcher requestDispatcher() {
     RequestDispatcher d = g_dispatcher.load();
@@ -116,6 +113,7 @@ int runMessageLoop(HINSTANCE instance, HINSTANCE, int show) {
         }
         t_inLoop = false;
     }
+    completeQueuedRequests();
     setContainerWindow(nullptr);
     t_windowState = nullptr;
     UnregisterClassA(kContainerClass, instance);
