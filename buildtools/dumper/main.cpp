@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> words(vector, vector + count);
   toolArgs_free(toolArgs_bufferList(vector, count));
   const int result = dumpMain(words, DumpStreams{stdout, stderr});
-  std::fflush(stdout);
   // A negative error code of the tool library becomes its low 8 bits.
-  return result & 0xFF;
+  return toolOut_finishStdout(result & 0xFF);
 }

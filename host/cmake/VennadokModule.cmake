@@ -7,6 +7,7 @@
 #     linked against libvennadok.so, that exports exactly EXPORTS: functions
 #     and data words (everything else hidden), with the ctest case
 #     <target>.exports checking `nm -D --defined-only` against the list.
+#     `cmake --install` puts it in <prefix>/lib (not for modules of tests/).
 #
 #   vennadok_limit_exports(<target> EXPORTS <name>...)
 #     The same export rule and check for a shared library made otherwise.
@@ -42,7 +43,13 @@ function(vennadok_add_module target)
   endif()
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".so" OUTPUT_NAME ${output})
   target_link_libraries(${target} PRIVATE vennadok ${M_LIBS})
-  target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  cadkit_no_undefined(${target})
   cadkit_target_rules(${target})
   vennadok_limit_exports(${target} EXPORTS ${M_EXPORTS})
+  # An installed SDK holds every module but the tests' own, in lib beside
+  # libvennadok.so, which the module finds there by its run path.
+  if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests(/|$)")
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${target} LIBRARY DESTINATION lib)
+  endif()
 endfunction()

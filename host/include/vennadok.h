@@ -288,6 +288,17 @@ VENNADOK_API int zelText_getFontInfo(int32_t* fontNumber, double* height, double
 /* The cap height of a host font (in design units); 0 = known. */
 VENNADOK_API int zelFontMgr_getCapHeight(double* capHeight, int32_t fontNumber);
 
+/* ---- OLE container: requests ----------------------------------------------
+ * The host's event record and the element properties the polling call sets.
+ * Each call is logged. */
+
+/* Records an event of a kind (2: a module's wait that failed) with its text
+ * (logged with the words {kind} and the text). */
+VENNADOK_API void zelWin32_recordEvent(int kind, const char* text);
+/* Gives every element of the chain the graphic group number (logged with
+ * the words {chain, group}); 0. */
+VENNADOK_API int zelElmdscr_setProperties(ZelElmdscr* chain, uint32_t graphicGroup);
+
 #ifdef __cplusplus
 }
 #endif

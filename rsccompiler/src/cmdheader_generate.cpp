@@ -57,15 +57,13 @@ int walkAll(rfHandle handle, const std::vector<CmdTableType>& tableTypes, bool e
   return 0;
 }
 
+// The header replaces an earlier one only once it is written whole.
 int writeHeader(const char* headerName, const std::string& text) {
-  std::FILE* header = std::fopen(headerName, "w");
-  if (!header) return fail("cannot create header file");
-  const bool written = std::fwrite(text.data(), 1, text.size(), header) == text.size();
-  if (std::fclose(header) != 0 || !written) {
-    std::remove(headerName);
-    return fail("cannot write header file");
+  switch (rscOut_replaceFile(headerName, text)) {
+    case 0: return 0;
+    case RSCOUT_CANNOT_CREATE: return fail("cannot create header file");
+    default: return fail("cannot write header file");
   }
-  return 0;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void rscComp_writeIndex() {
 void rscComp_rewriteHeader() { rscOut_rewriteHeader(); }
 
 void rscComp_addAliasTables() {
-  rscOut_addAliasTables(rscOut_outputName().c_str());
+  rscOut_addAliasTables(rscOut_workName());
   rscIndex_reset();
 }
 

@@ -15,6 +15,7 @@
 #include "rsccompiler/preproc.h"
 #include "rsccompiler/scanner.h"
 #include "rsccompiler/symbols.h"
+#include "preproc_state.h"
 #include "toollib/args.h"
 #include "toollib/fileutil.h"
 
@@ -32,14 +33,27 @@ bool outputIsInput(FILE* input, const std::string& outputName) {
   return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
+// After the compile: refuses an output that is a file the compile included
+// (the work file has left it untouched so far).
+void refuseIncludedOutput() {
+  const std::string outputName = rscOut_outputName();
+  for (const std::string& included : rscPre_state.included)
+    if (rscOut_sameFile(outputName, included)) {
+      toolOut_printError("%s: the output file would overwrite an included file\n", outputName.c_str());
+      rscComp_diag.errorFlag = true;
+      return;
+    }
+}
+
 void finish() {
   rscComp_writeIndex();
   rscComp_rewriteHeader();
-  rscOut_closeFile();
+  if (!rscOut_closeFile()) rscComp_fatalExit("unable to write output file.");
   rscComp_addAliasTables();
+  if (!rscComp_diag.errorFlag) refuseIncludedOutput();
   if (rscComp_diag.errorFlag) {
     rscOut_deleteFile();
-  } else if (rscComp_options.headerWanted) {
+  } else if (rscOut_commitFile() && rscComp_options.headerWanted) {
     std::string header = rscComp_options.headerName;
     if (header.empty()) {
       const std::string& input = rscComp_options.inputName;

@@ -117,6 +117,11 @@ int32_t initScalar(RscType* type, AscendingCheck* check) {
 }
 
 int32_t writeConstantMember(const RscMember* m, AscendingCheck* check) {
+  // A constant of an array or struct type has had its error: only its room.
+  if (!rscType_isScalar(m->type)) {
+    rscOut_pad(rscType_size(m->type));
+    return rscType_size(m->type);
+  }
   ExprNode* n;
   if (m->type->kind == TYPE_DOUBLE) {
     double d;
@@ -173,7 +178,9 @@ const RscMember* initBitFields(const RscMember* first, int32_t structStart, bool
     const size_t lastByte = static_cast<size_t>((bit + t->count - 1) / 8);
     if (bytes.size() <= lastByte) bytes.resize(lastByte + 1, 0);
     const uint64_t placed = value << (bit % 8);
-    for (size_t i = static_cast<size_t>(bit / 8), k = 0; i <= lastByte; ++i, ++k)
+    // A field wider than its type (already an error) spans more bytes than
+    // the value has: those stay zero.
+    for (size_t i = static_cast<size_t>(bit / 8), k = 0; i <= lastByte && k < sizeof placed; ++i, ++k)
       bytes[i] |= static_cast<uint8_t>(placed >> (8 * k));
   }
   rscOut_writeBytes(bytes.data(), static_cast<int32_t>(bytes.size()));

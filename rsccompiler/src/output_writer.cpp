@@ -97,6 +97,10 @@ int32_t rscOut_padTo(int32_t alignment) {
 
 void rscOut_writeInteger(uint32_t value, int32_t size, const RscType* type) {
   uint8_t bytes[4];
+  if (size < 0 || size > 4) {
+    rscComp_errorf("an integer of %d bytes cannot be written", static_cast<int>(size));
+    return;
+  }
   for (int32_t i = 0; i < size; ++i) {
     const int32_t shift = 8 * (bigEndian(type, size) ? size - 1 - i : i);
     bytes[i] = static_cast<uint8_t>(value >> shift);

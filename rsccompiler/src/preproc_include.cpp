@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "preproc_state.h"
 #include "rsccompiler/diagnostics.h"
@@ -37,20 +38,34 @@ std::string currentDirectory() {
   return slash == std::string::npos ? std::string() : current.substr(0, slash + 1);
 }
 
-// Tries the candidates in order; the first that opens wins.
+// Opens name for reading when it is a file; a directory of that name is not
+// an include (errno EISDIR, and the search goes on).
+FILE* openFileOnly(const std::string& name) {
+  FILE* f = std::fopen(name.c_str(), "r");
+  if (!f) return nullptr;
+  struct stat st{};
+  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return f;
+}
+
+// Tries the candidates in order; the first file that opens wins.
 FILE* openIncluded(const std::string& name, bool quoted, std::string& opened) {
   const bool asItIs = name[0] == '\\' || name[0] == '/' || (name.size() > 1 && name[1] == ':');
   if (asItIs) {
     opened = withSlashes(name);
-    return std::fopen(opened.c_str(), "r");
+    return openFileOnly(opened);
   }
   if (quoted) {
     opened = joinDirectory(currentDirectory(), name);
-    if (FILE* f = std::fopen(opened.c_str(), "r")) return f;
+    if (FILE* f = openFileOnly(opened)) return f;
   }
   for (const std::string& dir : rscComp_options.includeDirs) {
     opened = joinDirectory(dir, name);
-    if (FILE* f = std::fopen(opened.c_str(), "r")) return f;
+    if (FILE* f = openFileOnly(opened)) return f;
   }
   return nullptr;
 }

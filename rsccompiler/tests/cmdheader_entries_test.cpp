@@ -116,7 +116,9 @@ TEST(CmdHeaderEntries, DamagedWords) {
     for (int round = 0; round < 3000; ++round) {
       Bytes b = full;
       for (int k = 0; k < 3; ++k) b[(next() >> 8) % b.size()] = uint8_t(next() >> 16);
-      b.resize(b.size() - (next() >> 8) % 8);
+      // Cut up to 7 bytes off the end (erase: a shrinking resize makes g++
+      // warn about the growing path it never takes).
+      b.erase(b.end() - static_cast<std::ptrdiff_t>((next() >> 8) % 8), b.end());
       std::vector<CmdEntry> e;
       decode(b, extended, &e);
       size_t nameBytes = 0;

@@ -9,6 +9,9 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "cmdheader.h"
@@ -208,6 +211,22 @@ TEST_F(CmdHeaderTables, FailureKeepsAnOlderHeader) {
   ::testing::internal::GetCapturedStderr();
   EXPECT_NE(rc, 0);
   EXPECT_EQ(out_.read("old.h"), "#define OLD 1\n");
+}
+
+// A header sent to a device is written through it; the device stays, after
+// a good run and after a failed one.
+TEST_F(CmdHeaderTables, ADeviceAsHeaderStaysADevice) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a device node";
+  const std::string node = out_.file("null");
+  ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  for (const char* rsc : {"tables.native.rsc", "missingsub.native.rsc"}) {
+    ::testing::internal::CaptureStderr();
+    cmdHdr_generateForTypes(files_->file(rsc).c_str(), node.c_str(), {{kCmdT}}, true);
+    ::testing::internal::GetCapturedStderr();
+    struct stat st{};
+    ASSERT_EQ(stat(node.c_str(), &st), 0) << rsc;
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << rsc;
+  }
 }
 
 // The resource file is read, never rewritten.

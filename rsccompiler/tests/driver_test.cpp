@@ -1,6 +1,7 @@
 // The quarc program as users run it: banner and usage, options and their
 // errors, output naming, message formats, the error limit, the exit code and
 // the removal of the output after errors, signals.
+#include <climits>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -136,10 +137,14 @@ TEST(QuarcDriver, OutputThatIsTheInputIsRefused) {
 
 TEST(QuarcDriver, LongFileNamesAreRefused) {
   ScratchDir dir;
-  const std::string name(130, 'n');
+  const std::string name(PATH_MAX + 4, 'n');
   RunResult r = runQuarc({name}, dir.path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("File name too long"), std::string::npos);
+  dir.write("a.r", kOneResource);
+  RunResult out = runQuarc({"a.r", "-o", name + ".rsc"}, dir.path());
+  EXPECT_EQ(out.exitCode, 1);
+  EXPECT_NE(out.err.find("Output file name too long"), std::string::npos) << out.err;
 }
 
 TEST(QuarcDriver, ErrorsDeleteTheOutputAndSetTheExitCode) {
@@ -205,43 +210,63 @@ TEST(QuarcDriver, EnvironmentWordsComeFirst) {
   EXPECT_NE(two.err.find("1st file -> (first.r)\nextraneous file -> (a.r)\n"), std::string::npos) << two.err;
 }
 
-TEST(QuarcDriver, InterruptWhileReadingRemovesTheOutput) {
-  ScratchDir dir;
-  const std::string fifo = dir.file("pipe.r");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int err = open(dir.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int out = open("/dev/null", O_WRONLY);
-    dup2(err, 2);
-    dup2(out, 1);
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    execl(QUARC_PATH, QUARC_PATH, "pipe.r", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // The writer's open waits for the compiler to open the FIFO; the
-  // compiler then blocks reading the second line.
-  int writer = open(fifo.c_str(), O_WRONLY);
-  ASSERT_GE(writer, 0);
-  ASSERT_EQ(write(writer, "a\nb", 3), 3);
-  // Wait until the output exists and the compiler sits in read(2) (system
-  // call 0 here) for the rest of the input.
-  auto blockedInRead = [pid] {
-    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
-    std::string number;
-    return (syscall >> number) && number == "0";
+// Any fatal signal while the source is read: the work file goes, and an
+// earlier good file of the output's name is left as it was.
+TEST(QuarcDriver, SignalWhileReadingRemovesTheWorkFileAndKeepsTheTarget) {
+  struct Case {
+    int signal;
+    const char* message;
   };
-  for (int i = 0; i < 1000 && !(dir.exists("pipe.rsc") && blockedInRead()); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(dir.exists("pipe.rsc"));
-  kill(pid, SIGINT);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(writer);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(dir.read("err"), "pipe.r(2): Received signal 2. \n");
-  EXPECT_FALSE(dir.exists("pipe.rsc"));
+  const Case cases[] = {
+      {SIGINT, "pipe.r(2): Received signal 2. \n"},
+      {SIGHUP, "pipe.r(2): Received signal 1. \n"},
+      {SIGPIPE, "pipe.r(2): Received signal 13. \n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("pipe.rsc", "earlier good file");
+    const std::string fifo = dir.file("pipe.r");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int err = open(dir.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int out = open("/dev/null", O_WRONLY);
+      dup2(err, 2);
+      dup2(out, 1);
+      if (chdir(dir.path().c_str()) != 0) _exit(127);
+      execl(QUARC_PATH, QUARC_PATH, "pipe.r", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The writer's open waits for the compiler to open the FIFO; the
+    // compiler then blocks reading the second line.
+    int writer = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "a\nb", 3), 3);
+    // Wait until the work file exists and the compiler sits in read(2)
+    // (system call 0 here) for the rest of the input.
+    auto workFile = [&dir] {
+      for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().extension() == ".tmp") return true;
+      return false;
+    };
+    auto blockedInRead = [pid] {
+      std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+      std::string number;
+      return (syscall >> number) && number == "0";
+    };
+    for (int i = 0; i < 1000 && !(workFile() && blockedInRead()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(workFile());
+    kill(pid, c.signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(writer);
+    ASSERT_TRUE(WIFEXITED(status)) << c.signal;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.signal;
+    EXPECT_EQ(dir.read("err"), c.message);
+    EXPECT_FALSE(workFile()) << c.signal;
+    EXPECT_EQ(dir.read("pipe.rsc"), "earlier good file") << c.signal;
+  }
 }
 
 }  // namespace

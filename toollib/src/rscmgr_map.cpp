@@ -7,7 +7,7 @@
 #include "rscmgr_state.h"
 
 [[noreturn]] static void mapOutOfMemory() {
-  std::printf("Error allocating memory for resource map. Aborted.\n");
+  std::fputs("Error allocating memory for resource map. Aborted.\n", stderr);
   std::exit(1);
 }
 

@@ -14,8 +14,10 @@ struct HandledSignal {
   int signal;
   int traditionalNumber;
 };
+// A hang-up and a closed pipe (a listing read through `head`) end the
+// program the same way, so that no partial output stays behind.
 constexpr HandledSignal kHandledSignals[] = {
-    {SIGINT, 2}, {SIGABRT, 22}, {SIGILL, 4}, {SIGSEGV, 11}, {SIGTERM, 15}, {SIGFPE, 8},
+    {SIGINT, 2}, {SIGABRT, 22}, {SIGILL, 4}, {SIGSEGV, 11}, {SIGTERM, 15}, {SIGFPE, 8}, {SIGHUP, 1}, {SIGPIPE, 13},
 };
 
 ToolFatalRoutine fatalRoutine = nullptr;

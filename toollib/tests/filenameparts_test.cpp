@@ -115,11 +115,12 @@ TEST(FileSpecBuild, RoundTripsThroughTheSplit) {
 }
 
 TEST(FileSpecBuild, RefusesWhatDoesNotFit) {
-  std::string part(127, 'd');
+  std::string part((FILESPEC_BUILD_SIZE - 2) / 2, 'd');
   char out[FILESPEC_BUILD_SIZE + 8];
   std::memset(out, '#', sizeof out);
-  EXPECT_EQ(fileUtil_buildSpec(out, nullptr, part.c_str(), part.c_str(), nullptr), 0);  // 255 characters
-  EXPECT_EQ(std::strlen(out), 255u);
+  // The longest that fits: FILESPEC_BUILD_SIZE - 1 characters.
+  EXPECT_EQ(fileUtil_buildSpec(out, nullptr, part.c_str(), part.c_str(), nullptr), 0);
+  EXPECT_EQ(std::strlen(out), FILESPEC_BUILD_SIZE - 1);
   EXPECT_EQ(fileUtil_buildSpec(out, "c", part.c_str(), part.c_str(), nullptr), TOOL_EMPTY);
   EXPECT_STREQ(out, "");
   EXPECT_EQ(out[FILESPEC_BUILD_SIZE], '#');  // nothing written past the buffer

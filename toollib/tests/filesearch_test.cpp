@@ -110,7 +110,7 @@ TEST_F(FileSearchTest, RelativeDirectoriesAndDefaultSpecification) {
 TEST_F(FileSearchTest, NothingToSearchAndLongNames) {
   EXPECT_EQ(find("", nullptr), TOOL_EMPTY);
   EXPECT_EQ(find(nullptr, nullptr), TOOL_EMPTY);
-  std::string longName(300, 'n');
+  std::string longName(FILESPEC_SPLIT_SIZE, 'n');
   EXPECT_EQ(find(longName.c_str(), nullptr), TOOL_EMPTY);
   char tiny[4];
   EXPECT_EQ(fileUtil_findOnPath(nullptr, tiny, sizeof tiny, "file.rsc", nullptr, nullptr, 0), TOOL_EMPTY);

@@ -96,8 +96,9 @@ class RscFixture : public ::testing::Test {
 };
 
 inline std::vector<uint8_t> pattern(size_t n, uint8_t seed) {
-  std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i) v[i] = uint8_t(seed + i * 7);
+  std::vector<uint8_t> v;
+  v.reserve(n);
+  for (size_t i = 0; i < n; ++i) v.push_back(uint8_t(seed + i * 7));
   return v;
 }
 

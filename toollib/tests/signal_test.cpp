@@ -33,6 +33,7 @@ const SignalCase kCases[] = {
     {SIGINT, "Received signal 2. "},  {SIGABRT, "Received signal 22. "},
     {SIGILL, "Received signal 4. "},  {SIGSEGV, "Received signal 11. "},
     {SIGTERM, "Received signal 15. "}, {SIGFPE, "Floating point exception"},
+    {SIGHUP, "Received signal 1. "},  {SIGPIPE, "Received signal 13. "},
 };
 
 std::string quoted(const std::string& text) {

@@ -90,6 +90,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* p) {
     if (startsWithNoCase(line, "HTTP/")) {
         t.info = ResponseInfo();
         t.digestOffered = false;
+        t.headersEnded = false;
     } else if (startsWithNoCase(line, "Content-Length:")) {
         const std::string_view v = headerValue(line, 15);
         int64_t length = 0;
@@ -109,6 +110,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* p) {
     } else if (startsWithNoCase(line, "WWW-Authenticate:")) {
         if (startsWithNoCase(headerValue(line, 17), "Digest")) t.digestOffered = true;
     } else if (line == "\r\n" || line == "\n") {
+        t.headersEnded = true;
         long code = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
         if (interimResponse(t, code) || code >= 400) return n;  // its body is not the file
@@ -294,6 +296,9 @@ void webKit_finish(WebKit& kit, Transfer* t, CURLcode code) {
     }
 
     int result = t->stalled ? kNetTimeout : webKit_resultCode(code, httpStatus, static_cast<int>(proxyError));
+    // A reply cut inside its header block (libcurl takes it as complete) is a
+    // broken transfer, not an empty file.
+    if (result == kNetOk && t->http && !t->headersEnded) result = kNetBroken;
     // A body that never came (an empty file, a HEAD) still gets its headers.
     if (result == kNetOk && !t->delivered && !deliver(*t)) result = kNetFailed;
     if (result == kNetOk) status(*t, "Fini");

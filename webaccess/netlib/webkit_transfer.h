@@ -24,6 +24,7 @@ struct Transfer {
     bool delivered = false;     // headersReceived was called
     bool bodyWanted = false;    // the client takes the body
     bool receiving = false;     // "Rece" was reported
+    bool headersEnded = false;  // the blank line ending the response's header block came
     ResponseInfo info;          // of the response being read
     // Stall detection: the transfer fails when no byte moves for stallLimit.
     std::chrono::steady_clock::duration stallLimit{};

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,24 @@
 namespace {
 
 using namespace pomerin;
+
+// True when text holds a control character (below 0x20, or DEL).
+bool hasControl(const char* text) {
+    for (const char* p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+}
+
+// True when text is an HTTP token: letters, digits and !#$%&'*+-.^_`|~.
+bool isToken(const char* text) {
+    for (const char* p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (!std::isalnum(c) && !std::strchr("!#$%&'*+-.^_`|~", c)) return false;
+    }
+    return true;
+}
 
 // The module's session of the web thread: created by webDlm_initialize,
 // ended by webDlm_unload.
@@ -74,6 +93,10 @@ int32_t webDlm_unload(void) {
 WebJob* webDlm_urlRequestBegin(const char* method, const char* url, const char* localFile, const char* credentials,
                                intptr_t callerValue, uint32_t ifModifiedSince) {
     if (!url || !*url || std::strlen(url) >= 1024 || !method || !*method || std::strlen(method) >= 20) return nullptr;
+    // What goes into the request line and the header lines must not split
+    // them: the method is a plain token, and no text holds a control
+    // character (CR and LF above all).
+    if (!isToken(method) || hasControl(url) || (credentials && hasControl(credentials))) return nullptr;
     std::shared_ptr<WebSession> s = currentSession();
     if (!s || !s->running) return nullptr;
     WebJobList& jobs = webJob_list();

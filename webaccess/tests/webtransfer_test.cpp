@@ -119,6 +119,8 @@ TEST_F(WebTransferTest, HttpResultsAndFiles) {
         {"redirect loop", url("/loop"), "", 0, 7, WEB_NOT_FOUND, std::nullopt},
         {"cut keeps the old copy", url("/cut"), "", 0, 7, WEB_TRANSFER_BROKEN, "old copy", true},
         {"cut", url("/cut"), "", 0, 7, WEB_TRANSFER_BROKEN, std::nullopt},
+        {"cut header block keeps the old copy", url("/cuthead"), "", 0, 7, WEB_TRANSFER_BROKEN, "old copy", true},
+        {"cut header block", url("/cuthead"), "", 0, 7, WEB_TRANSFER_BROKEN, std::nullopt},
         {"closed port", "http://127.0.0.1:" + std::to_string(freePort()) + "/x", "", 0, 7, WEB_RESOLVE_OR_CONNECT,
          std::nullopt},
         {"no such host", "http://no-such-host.invalid/x", "", 0, 7, WEB_RESOLVE_OR_CONNECT, std::nullopt},
@@ -316,6 +318,32 @@ TEST_F(WebTransferTest, HttpProxyComesFromTheOptionsOnly) {
     webDlm_unload();
     unsetenv("http_proxy");
     ASSERT_EQ(webDlm_initialize(), 0);
+}
+
+// Nothing a caller gives can split the request line or a header line.
+TEST_F(WebTransferTest, ControlCharactersInTheRequestAreRefused) {
+    const std::string u = url("/echo");
+    struct Case {
+        const char* method;
+        std::string url;
+        const char* credentials;
+    } cases[] = {
+        {"GET\r\nX-Evil: 1", u, nullptr},
+        {"GET /x HTTP/1.1\n", u, nullptr},
+        {"GET\x7f", u, nullptr},
+        {"GE T", u, nullptr},
+        {"GET", u + "\r\nX-Evil: 1", nullptr},
+        {"GET", u, "user:pass\r\nX-Evil: 1"},
+        {"GET", u, "user\n:pass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        EXPECT_EQ(webDlm_urlRequestBegin(c.method, c.url.c_str(), nullptr, c.credentials, 0, 0), nullptr);
+    }
+    EXPECT_EQ(webDlm_isBrowserWorking(), 0);
+    // A token method that is not GET still starts.
+    Outcome o = fetch({u, local.file("options"), "OPTIONS"});
+    EXPECT_TRUE(o.begun);
 }
 
 TEST_F(WebTransferTest, UrlsWithoutAProtocolFailToStart) {

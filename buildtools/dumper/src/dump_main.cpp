@@ -5,6 +5,7 @@
 #include "listing.h"
 #include "options.h"
 #include "toollib/args.h"
+#include "toollib/fileutil.h"
 
 namespace {
 constexpr const char* kTitle = "Tavromesquin Resource File Dump Utility";
@@ -16,6 +17,10 @@ void dumpPrintBanner() { toolArgs_printBanner(kTitle, kVersion); }
 int dumpMain(const std::vector<std::string>& words, const DumpStreams& streams) {
   DumpOptions options;
   if (dumpParseOptions(&options, words, streams.err)) return 1;
+  if (fileUtil_nameTooLong(options.inputName.c_str())) {
+    std::fprintf(streams.err, "File name too long: %s\n", options.inputName.c_str());
+    return 1;
+  }
   if (options.verbose) std::fprintf(streams.out, "%s\n", kVersion);
   RawView view;
   if (dumpIntegrityCheck(options, streams, &view)) return 1;

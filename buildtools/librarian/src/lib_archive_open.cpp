@@ -38,6 +38,11 @@ int lib_openArchive(LibSession* s, bool forWriting) {
     lib_closeArchive(s);
     return LIB_OPEN_FAILED;
   }
+  // An add takes an empty library (made by lib_lockLibrary) as a new one.
+  if (forWriting && s->command == LibCommand::Add && st.st_size == 0) {
+    lib_closeArchive(s);
+    return LIB_OPEN_MISSING;
+  }
   int result = archiveReader_open(&s->reader, s->archive);
   if (result != ARCHIVE_OK || !archiveHeader_versionOk(s->reader.header)) return refuse(s, result);
   s->archiveExists = true;

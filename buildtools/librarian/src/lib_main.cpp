@@ -20,6 +20,20 @@ int runCommand(LibSession* s) {
   }
   return LIB_EXIT_ERROR;
 }
+// Names the platform cannot open for their length are refused up front.
+int refuseLongNames(const LibSession& s) {
+  std::vector<const char*> names = s.files;
+  names.insert(names.begin(), s.libraryName);
+  for (const char* name : names)
+    if (fileUtil_nameTooLong(name)) {
+      // Written whole: the console wrappers cut their texts.
+      std::fflush(stdout);
+      std::fprintf(stderr, "File name too long: %s\n", name);
+      return LIB_EXIT_ERROR;
+    }
+  return LIB_EXIT_OK;
+}
+
 }  // namespace
 
 int libMain(int argc, char** argv) {
@@ -31,14 +45,17 @@ int libMain(int argc, char** argv) {
   int count = 0;
   ArgVector args = toolArgs_build(nullptr, argc, argv, &count);
   int result = lib_parseCommand(&session, count, args);
+  if (result == LIB_EXIT_OK) result = refuseLongNames(session);
   if (result == LIB_EXIT_OK) {
     libFatal_setLibraryName(session.libraryName);
     if (session.verbose) toolOut_print("%s\n", LIB_VERSION);
     std::fflush(stdout);
-    result = runCommand(&session);
+    result = lib_lockLibrary(&session);
+    if (result == LIB_EXIT_OK) result = runCommand(&session);
   }
   std::fflush(stdout);
   lib_closeArchive(&session);
+  lib_unlockLibrary(&session);
   if (session.work) std::fclose(session.work);
   lib_freeMembers(&session);
   toolArgs_free(toolArgs_bufferList(args, count));

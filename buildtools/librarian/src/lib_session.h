@@ -48,6 +48,8 @@ struct LibSession {
   ArchiveReader reader;
   ArchiveHeader header{};
   FILE* work = nullptr;     // data of new members
+  int lockFd = -1;              // the library's advisory lock, or -1
+  bool madePlaceholder = false;  // the add made the library as an empty file
 };
 
 // The member name of a path: its file name and extension joined by ".".
@@ -71,6 +73,14 @@ int lib_openArchive(LibSession* s, bool forWriting);
 // "File %s not found or not an archive file.". 0 or LIB_EXIT_ERROR.
 int lib_openExistingArchive(LibSession* s, bool forWriting);
 void lib_closeArchive(LibSession* s);
+
+// Takes the library's lock (exclusive for a and d, shared for t and x),
+// waiting a few seconds for another librarian; 0, or LIB_EXIT_ERROR with the
+// message printed. A library that does not exist is not locked, except for
+// an add, which makes it as an empty file first.
+int lib_lockLibrary(LibSession* s);
+// Releases the lock; an empty library the add made and did not fill goes.
+void lib_unlockLibrary(LibSession* s);
 
 // Writes the stored members to a new archive beside the old one and puts it
 // in the old one's place. An exit code.

@@ -1,6 +1,7 @@
 // The first pass: every input in order is recognised by its tag, copied to
 // the work file and read; objects get their place in code and data and
 // enter their global symbols; libraries are searched for open references.
+#include <cerrno>
 #include <cstdio>
 
 #include "archive/archive_format.h"
@@ -49,7 +50,7 @@ void readInput(LinkState& s, const std::string& name) {
   linkSetCurrent(name, name);
   linkProgress(1, "Processing %s\n", name.c_str());
   FILE* in = std::fopen(name.c_str(), "rb");
-  if (!in) linkFatalError("Could not open input file.");
+  if (!in) linkFatalError(errno == ENAMETOOLONG ? "File name too long." : "Could not open input file.");
   uint8_t tagBytes[4];
   uint32_t tag = std::fread(tagBytes, 1, 4, in) == 4 ? leWord_getU32(tagBytes) : 0;
   std::vector<uint8_t>& bytes = s.inputBuffer;

@@ -1,5 +1,5 @@
 // The handler of the fatal signals (interrupt, abort, illegal instruction,
-// segment violation, termination, floating point). It only does what is safe
+// segment violation, termination, floating point, hang-up, broken pipe). It only does what is safe
 // inside a signal: it notes the signal, writes the message with plain
 // writes, removes the partial application file and ends the program.
 #include <signal.h>
@@ -15,8 +15,10 @@ struct HandledSignal {
   int signal;
   int traditionalNumber;  // the number the message has always shown
 };
+// A hang-up and a closed pipe end the link the same way, so that no partial
+// application file stays behind.
 constexpr HandledSignal kSignals[] = {
-    {SIGINT, 2}, {SIGABRT, 22}, {SIGILL, 4}, {SIGSEGV, 11}, {SIGTERM, 15}, {SIGFPE, 8},
+    {SIGINT, 2}, {SIGABRT, 22}, {SIGILL, 4}, {SIGSEGV, 11}, {SIGTERM, 15}, {SIGFPE, 8}, {SIGHUP, 1}, {SIGPIPE, 13},
 };
 
 volatile sig_atomic_t signalReceived = 0;

@@ -157,10 +157,7 @@ void linkPreviouslyDefined(const char* text, const LinkInput* input);
 // "display (file)" with the parenthesis only when the two differ.
 std::string linkInputLabel(const std::string& display, const std::string& file);
 // Progress line at the given verbosity or above.
-template <class... Args>
-void linkProgress(int level, const char* format, Args... args) {
-  if (linkState().options.verbosity >= level) std::printf(format, args...);
-}
+void linkProgress(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void linkSetCurrent(const std::string& file, const std::string& display);
 
 // Options: 0, or LINK_EXIT_ERROR after the usage was printed.

@@ -96,5 +96,12 @@ void linkWriteMapFile(LinkState& s) {
     std::stable_sort(sorted.begin(), sorted.end(), byLocation);
     writeList(map, s, sorted);
   }
-  std::fclose(map);
+  // A map cut short (a full disk) is reported and removed, not left behind.
+  bool written = !std::ferror(map);
+  if (std::fclose(map) != 0) written = false;
+  if (!written) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Error writing map file %s\n", s.mapFile.c_str());
+    std::remove(s.mapFile.c_str());
+  }
 }

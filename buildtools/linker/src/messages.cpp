@@ -1,5 +1,5 @@
 // The linker's message lines: errors and warnings prefixed with the current
-// input's names, and the "Previously defined in" lines.
+// input's names, the "Previously defined in" lines, and progress lines.
 #include <cstdarg>
 #include <cstdio>
 
@@ -32,6 +32,14 @@ void linkWarning(const char* format, ...) {
   va_list args;
   va_start(args, format);
   printLine("###Warning", format, args);
+  va_end(args);
+}
+
+void linkProgress(int level, const char* format, ...) {
+  if (linkState().options.verbosity < level) return;
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
   va_end(args);
 }
 

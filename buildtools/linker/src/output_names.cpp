@@ -44,6 +44,11 @@ void linkBuildOutputNames(LinkState& s) {
 }
 
 void linkCheckOutputsAreNotInputs(const LinkState& s) {
+  for (const std::string* name : {&s.appFile, &s.mapFile})
+    if (fileUtil_nameTooLong(name->c_str())) {
+      linkSetCurrent(*name, *name);
+      linkFatalError("File name too long.");
+    }
   if (const std::string* input = sameFileInput(s, s.appFile)) {
     linkSetCurrent(*input, *input);
     linkFatalError("Application file is also an input file");

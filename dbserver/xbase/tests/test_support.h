@@ -1,5 +1,6 @@
 // Helpers for the kit's tests: a temporary folder per test, copies of the
-// shared real files, raw file bytes, and running the Python dbf readers.
+// real sample files of samples/, raw file bytes, and running the Python dbf
+// readers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,8 +14,9 @@
 
 namespace xbase_test {
 
+// A real sample file written by another xBase program (see samples/README.md).
 inline std::string sharedFile(const std::string& name) {
-  return std::string(CADKIT_SHARED_TESTDATA) + "/xbase/" + name;
+  return std::string(CADKIT_SOURCE_DIR) + "/dbserver/xbase/tests/samples/" + name;
 }
 
 inline std::string scriptPath(const std::string& name) {
@@ -36,7 +38,7 @@ class TempDir {
   }
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
-  // Copies a shared real file here (writable) and answers its path.
+  // Copies a real sample file here (writable) and answers its path.
   std::string copyShared(const std::string& name) const {
     std::string to = file(name);
     std::filesystem::copy_file(sharedFile(name), to, std::filesystem::copy_options::overwrite_existing);

@@ -1,12 +1,13 @@
 // The compiler's options: one record set once by the option parser and read
 // everywhere, and the parser of the argument words.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Longest input or output file name (the name buffers hold 128 bytes).
-constexpr size_t RSCOPT_NAME_MAX = 127;
+// Longest input or output file name: the platform's path limit.
+constexpr size_t RSCOPT_NAME_MAX = PATH_MAX - 1;
 // Entries of the include and of the translation directory lists.
 constexpr size_t RSCOPT_DIRS_MAX = 39;
 

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rscComp_rewriteHeader();
     rscOut_closeFile();
     rscComp_addAliasTables();
-    if (rscComp_diag.errorFlag) rscOut_deleteFile();
+    rscOut_deleteFile();  // the work file, kept or not
     rscComp_release();
   } catch (const QuarcFuzzFatal&) {
   }

@@ -37,8 +37,7 @@ std::string slurp(const std::string& name) {
 }  // namespace
 
 ScratchDir::ScratchDir() {
-  // A short path under the temporary folder: the compiler refuses file names
-  // longer than 127 characters, wherever the build tree happens to lie.
+  // A folder of its own under the temporary folder.
   path_ = (fs::temp_directory_path() /
            ("quarc_scratch." + std::to_string(getpid()) + "." + std::to_string(counter++)))
               .string();

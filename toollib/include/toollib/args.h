@@ -73,6 +73,10 @@ constexpr int TOOLOUT_MAX = 399;
 int toolOut_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int toolOut_printError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int toolOut_printArgs(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+// At the end of a program: flushes standard output and answers result, or,
+// when the output could not be written whole, says so on standard error and
+// answers 1 (or result when that already is an error).
+int toolOut_finishStdout(int result);
 
 // ---------------------------------------------------------------------------
 // Signal module shared by the resource compiler and the linker.

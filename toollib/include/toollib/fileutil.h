@@ -6,6 +6,7 @@
 // search of a file along the current directory and ';'-separated directory
 // lists held in variables, and the table of numbered streams.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -76,9 +77,15 @@ FILE* fileUtil_createTempFile();
 // File specifications.
 // ---------------------------------------------------------------------------
 // Work buffers: a specification being split holds at most
-// FILESPEC_SPLIT_SIZE - 1 characters, one being built FILESPEC_BUILD_SIZE - 1.
-constexpr size_t FILESPEC_SPLIT_SIZE = 128;
-constexpr size_t FILESPEC_BUILD_SIZE = 256;
+// FILESPEC_SPLIT_SIZE - 1 characters, one being built FILESPEC_BUILD_SIZE - 1:
+// the platform's path limit, as no stored format holds these names.
+constexpr size_t FILESPEC_SPLIT_SIZE = PATH_MAX;
+constexpr size_t FILESPEC_BUILD_SIZE = PATH_MAX;
+
+// True when name cannot be opened for its length: PATH_MAX characters or
+// more, or a component of more than NAME_MAX. The programs then say "File
+// name too long" and name the file.
+bool fileUtil_nameTooLong(const char* name);
 
 struct FileSpecParts {
   char device[FILESPEC_SPLIT_SIZE];

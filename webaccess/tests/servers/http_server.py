@@ -12,6 +12,7 @@ Prints "PORT <n>" on its first line once it listens.  Paths:
   /loop               a redirect to itself
   /redirect/NAME      a redirect to /files/NAME
   /cut                promises 100000 bytes, sends 1000 and closes
+  /cuthead            a status line and two header lines, then closes
   /slow               sends headers and one byte, then stalls
   /basic              Basic user:pass, else 401
   /digest             Digest user:pass (realm "web"), else 401
@@ -105,6 +106,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "100000")
             self.end_headers()
             self.wfile.write(b"c" * 1000)
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        if p == "/cuthead":
+            # No blank line: the header block itself is cut.
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Part: one\r\n")
             self.wfile.flush()
             self.close_connection = True
             return

@@ -10,17 +10,15 @@
 
 #include "gdilite_metafile.h"
 #include "gdilite_palette.h"
+#include "w32lite_message.h"
 
 #include <string>
 #include <vector>
 
-struct GdiPen;
-struct GdiBrush;
-struct GdiFont;
+// Drawing-object handles, untyped as the window calls' brushes are.
 using HGDIOBJ = void*;
-using HPEN = GdiPen*;
-using HBRUSH = GdiBrush*;
-using HFONT = GdiFont*;
+using HPEN = void*;
+using HFONT = void*;
 
 struct LOGPEN {
     UINT lopnStyle;
@@ -43,7 +41,7 @@ struct LOGFONTA {
 // Pen, brush and hatch styles; stock objects; modes; text options.
 inline constexpr UINT PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_NULL = 5;
 inline constexpr UINT BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2;
-inline constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4,
+inline constexpr int LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4,
                      NULL_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8, SYSTEM_FONT = 13;
 inline constexpr int TRANSPARENT = 1, OPAQUE = 2;
 inline constexpr int ALTERNATE = 1, WINDING = 2;

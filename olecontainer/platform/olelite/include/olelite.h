@@ -13,3 +13,4 @@
 #include "olelite_create.h"
 #include "olelite_clipboard.h"
 #include "olelite_dialogs.h"
+#include "olelite_init.h"
