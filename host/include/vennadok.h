@@ -299,6 +299,11 @@ VENNADOK_API void zelWin32_recordEvent(int kind, const char* text);
  * the words {chain, group}); 0. */
 VENNADOK_API int zelElmdscr_setProperties(ZelElmdscr* chain, uint32_t graphicGroup);
 
+/* ---- OLE container: the host's window data ------------------------------ */
+/* Copies the host's item `which` (110: the main window handle, ...) into
+ * out (size bytes, zero-filled); 0, or 1 when the host has no such item. */
+VENNADOK_API int zelWin32_getInternalData(void* out, int32_t size, int32_t which, int32_t a, int32_t b);
+
 #ifdef __cplusplus
 }
 #endif

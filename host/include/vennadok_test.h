@@ -161,6 +161,10 @@ VENNADOK_API void vennadokTest_setCapHeight(int32_t number, double capHeight);
  * the default, entry k = (k, k, k)). */
 VENNADOK_API void vennadokTest_setColorTable(const uint8_t* table);
 
+/* ---- OLE container: the host's window data ------------------------------ */
+/* Sets (data null: removes) what zelWin32_getInternalData gives for which. */
+VENNADOK_API void vennadokTest_setInternalData(int32_t which, const void* data, int32_t size);
+
 #ifdef __cplusplus
 }
 #endif

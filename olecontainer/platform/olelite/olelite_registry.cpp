@@ -53,6 +53,14 @@ bool classRegistered(REFCLSID clsid) {
     return false;
 }
 
+std::u16string classUserType(REFCLSID clsid) {
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    for (const ClassEntry& e : r.classes)
+        if (e.clsid == clsid) return e.userType;
+    return {};
+}
+
 HRESULT createObject(REFCLSID clsid, const CreateRequest& request, REFIID iid, void** object) {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;

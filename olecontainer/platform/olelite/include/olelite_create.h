@@ -51,6 +51,8 @@ using ClassFactory = std::function<HRESULT(const CreateRequest& request, IUnknow
 void registerClass(REFCLSID clsid, const std::u16string& userType, ClassFactory factory);
 void unregisterClass(REFCLSID clsid);
 bool classRegistered(REFCLSID clsid);
+// The user type name a class was entered with ("" for an unknown class).
+std::u16string classUserType(REFCLSID clsid);
 // Makes an object of a registered class and asks it for iid.
 HRESULT createObject(REFCLSID clsid, const CreateRequest& request, REFIID iid, void** object);
 
