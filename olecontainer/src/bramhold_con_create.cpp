@@ -124,7 +124,9 @@ bool createFromData(ConObject* record, IDataObject* data, Creation how, DWORD re
         return false;
     }
     record->attached = true;
-    record->flags |= how == Creation::embed ? kObjectEmbedded : how == Creation::link ? kObjectLinked : kObjectStatic;
+    // Data holding only a picture makes a static object (OLE_S_STATIC).
+    const bool isStatic = how == Creation::staticPicture || hr == OLE_S_STATIC;
+    record->flags |= isStatic ? kObjectStatic : how == Creation::embed ? kObjectEmbedded : kObjectLinked;
     setupObject(*record);
     appendToList(record);
     repaint(record);

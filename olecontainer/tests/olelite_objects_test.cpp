@@ -138,6 +138,11 @@ TEST_F(OleObjects, EmbeddedLinkedAndStaticFromData) {
     DeleteMetaFile(mf);
     view->Release();
     o->Release();
+    // Creation from the picture alone also makes one, and says so.
+    ASSERT_EQ(OleCreateFromData(d, IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr, sub_, reinterpret_cast<void**>(&o)),
+              OLE_S_STATIC);
+    EXPECT_EQ(classOf(sub_), CLSID_StaticMetafile);
+    o->Release();
     FORMATETC dib{CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     EXPECT_EQ(OleCreateStaticFromData(d, IID_IOleObject, OLERENDER_FORMAT, &dib, nullptr, sub_,
                                       reinterpret_cast<void**>(&o)),

@@ -60,8 +60,11 @@ HRESULT OleCreateFromData(IDataObject* source, REFIID iid, DWORD render, FORMATE
     HRESULT hr = source->GetData(&f, &medium);
     if (FAILED(hr)) {
         // Only a picture: a static object, as OLE makes one.
-        if (OleQueryCreateFromData(source) == OLE_S_STATIC)
-            return OleCreateStaticFromData(source, iid, render, format, site, storage, object);
+        if (OleQueryCreateFromData(source) == OLE_S_STATIC) {
+            // Only a picture: a static object, and OLE says so.
+            const HRESULT made = OleCreateStaticFromData(source, iid, render, format, site, storage, object);
+            return SUCCEEDED(made) ? OLE_S_STATIC : made;
+        }
         return hr;
     }
     if (medium.tymed != TYMED_ISTORAGE || medium.pstg == nullptr) {

@@ -21,6 +21,12 @@ Behaviour& config() {
     return b;
 }
 std::atomic<size_t> live{0};
+// The live objects (for finding one by its site).
+std::mutex liveLock;
+std::vector<Server*>& liveObjects() {
+    static std::vector<Server*> objects;
+    return objects;
+}
 
 std::string readScript(IStorage* storage) {
     IStream* stream = nullptr;
@@ -81,8 +87,14 @@ public:
             storage_ = storage;
         }
         ++live;
+        std::lock_guard liveGuard(liveLock);
+        liveObjects().push_back(this);
     }
     ~FakeObject() override {
+        {
+            std::lock_guard liveGuard(liveLock);
+            std::erase(liveObjects(), static_cast<Server*>(this));
+        }
         for (auto& [c, sink] : sinks_) sink->Release();
         if (viewSink_ != nullptr) viewSink_->Release();
         if (site_ != nullptr) site_->Release();
@@ -200,6 +212,10 @@ public:
             b = behaviour_;
         }
         if (b.drawDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(b.drawDelayMs));
+        {
+            std::lock_guard guard(lock_);
+            bounds_ = *bounds;
+        }
         if (FAILED(b.drawResult)) return b.drawResult;
         drawScript(drawDc, script());
         return S_OK;
@@ -345,6 +361,14 @@ public:
         std::lock_guard guard(lock_);
         return source_;
     }
+    RECTL lastBounds() const override {
+        std::lock_guard guard(lock_);
+        return bounds_;
+    }
+    IOleClientSite* site() const override {
+        std::lock_guard guard(lock_);
+        return site_;
+    }
 
     // Takes the script a loaded object's storage holds.
     void load() {
@@ -368,6 +392,7 @@ private:
     std::vector<LONG> verbsDone_;
     std::u16string hostApp_, hostObject_, source_;
     bool moniker_ = false;
+    RECTL bounds_{0, 0, 0, 0};
     DWORD updateOptions_ = OLEUPDATE_ALWAYS;
 };
 
@@ -407,6 +432,13 @@ Server* serverOf(IUnknown* object) {
     void* server = nullptr;
     if (object == nullptr || FAILED(object->QueryInterface(IID_FakeServer, &server))) return nullptr;
     return static_cast<Server*>(server);
+}
+
+Server* serverWithSite(const void* site) {
+    std::lock_guard guard(liveLock);
+    for (Server* s : liveObjects())
+        if (site != nullptr && static_cast<const void*>(s->site()) == site) return s;
+    return nullptr;
 }
 
 size_t liveServers() { return live; }

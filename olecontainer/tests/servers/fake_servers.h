@@ -64,8 +64,14 @@ struct Server {
     virtual bool hasMoniker() const = 0;
     virtual int advises() const = 0;
     virtual std::u16string linkSource() const = 0;  // FakeLink: its source
+    // The bounds of the last draw, and whose site the object has.
+    virtual RECTL lastBounds() const = 0;
+    virtual IOleClientSite* site() const = 0;
 };
 Server* serverOf(IUnknown* object);
+
+// The live object whose client site is site (null: none).
+Server* serverWithSite(const void* site);
 
 // Objects of these servers alive.
 size_t liveServers();
