@@ -4,6 +4,7 @@
 #include "olesim_run.h"
 
 #include "bramhold.h"
+#include "fake_servers.h"
 #include "loaded_module.h"
 #include "vennadok_test.h"
 #include "w32lite.h"
@@ -155,6 +156,10 @@ struct Exports {
     int (*close)(BramholdStatusBlock*);
     int (*remove)(BramholdDeleteBlock*);
     int (*poll)();
+    int (*next)(BramholdObjectCursor*, int32_t*);
+    int (*count)();
+    uint32_t (*flags)(void*);
+    int (*translate)(ZelElmdscr**, void*);
 };
 
 bool bind(vennadok::LoadedModule& m, Exports& x) {
@@ -179,6 +184,10 @@ bool bind(vennadok::LoadedModule& m, Exports& x) {
     find(x.close, "bramholdClientStub_closeOleFile");
     find(x.remove, "bramholdClientStub_deleteObjectFromStorage");
     find(x.poll, "bramholdIPC_processReqestsFromOle");
+    find(x.next, "bramholdConObject_enumGetNextObjectNumber");
+    find(x.count, "bramholdConObject_countAllObjects");
+    find(x.flags, "bramholdConObject_getObjectFlags");
+    find(x.translate, "bramhold_buildElmdscrFromMetafile");
     return ok;
 }
 
@@ -192,8 +201,8 @@ bool number(const std::string& word, int32_t& value) {
     return true;
 }
 
-// The script player.  Object records belong to the container; until its
-// parts are there the driver knows none, and N finds no record (null).
+// The script player.  Object numbers name the listed objects (found with
+// the module's walk); a number no object has is a null object.
 class Player {
 public:
     Player(Exports& x, std::ostream& out) : x_(x), out_(out), input_(GetCurrentThreadId()) {}
@@ -219,15 +228,7 @@ public:
             rc = x_.stop();
             started_ = false;
         } else if (c == "server" && n >= 2) {
-            if (w[1] != "shapes" && w[1] != "link" && w[1] != "cancel") return false;
-            for (size_t i = 2; i < n; ++i) {
-                const size_t eq = w[i].find('=');
-                const std::string key = w[i].substr(0, eq);
-                if (eq == std::string::npos || (key != "delay" && key != "fault" && key != "verbs" && key != "picture")) {
-                    return false;
-                }
-            }
-            server_ = w;  // the fake servers come with the container's objects
+            if (!server(w)) return false;
         } else if (c == "insert" && (n == 1 || n == 5)) {
             BramholdInsertBlock block{0, 0, 0, 0, 0, 0, 100, 100, nullptr};
             if (n == 5 && !(number(w[1], block.left) && number(w[2], block.top) && number(w[3], block.right) &&
@@ -237,6 +238,7 @@ public:
             rc = x_.insert(&block);
             status = block.status;
             more << " number=" << block.objectNumber;
+            if (void* o = find(block.objectNumber)) more << " flags=" << x_.flags(o);
         } else if (c == "insert-nowait" && n == 1) {
             noWaitInsert_ = std::make_unique<BramholdInsertBlock>(BramholdInsertBlock{0, 0, 0, 0, 0, 0, 100, 100, nullptr});
             rc = x_.insertNoWait(noWaitInsert_.get());
@@ -260,16 +262,22 @@ public:
             rc = x_.activate(&block);
             status = block.status;
         } else if (c == "draw" && n == 2 && number(w[1], a)) {
-            BramholdDrawBlock block{1, nullptr, nullptr};
+            BramholdDrawBlock block{1, find(a), nullptr};
             rc = x_.draw(&block);
             status = block.status;
-            more << " hmf=" << std::hex << reinterpret_cast<uintptr_t>(block.metafile) << std::dec;
-        } else if ((c == "change" || c == "copy") && n >= 2 && number(w[1], a)) {
-            // The server's picture and the clipboard come with the objects.
+            more << " hmf=" << (block.metafile != nullptr ? 1 : 0);
+            if (block.metafile != nullptr) more << " elements=" << elements(block.metafile);
+        } else if (c == "change" && n >= 3 && number(w[1], a)) {
+            fakeserver::Server* s = fakeserver::serverWithSite(find(a));
+            if (s != nullptr) s->setScript(rest(w, 2));
+            rc = s != nullptr ? 0 : 1;
+        } else if (c == "copy" && n >= 2) {
+            if (!copy(w)) return false;
         } else if (c == "add" && (n == 2 || (n == 3 && w[2] == "link")) && number(w[1], a)) {
             BramholdAddBlock block{0, a, n == 3 ? 1 : 0};
             rc = x_.add(&block);
             status = block.status;
+            if (void* o = find(a)) more << " flags=" << x_.flags(o);
         } else if (c == "links" && n == 1) {
             noWaitLinks_ = std::make_unique<BramholdLinksBlock>(BramholdLinksBlock{0, 0, nullptr});
             rc = x_.links(noWaitLinks_.get());
@@ -281,12 +289,23 @@ public:
             rc = (c == "save" ? x_.save : c == "open" ? x_.open : x_.close)(&block);
             status = block.status;
         } else if (c == "delete" && n == 2 && number(w[1], a)) {
-            BramholdDeleteBlock block{0, nullptr, nullptr};
+            BramholdDeleteBlock block{0, find(a), nullptr};
             rc = x_.remove(&block);
             status = block.status;
             more << " succ=" << (block.successor != nullptr ? 1 : 0);
         } else if (c == "delete-all" && n == 1) {
-            // Walks the records from the first; the driver knows none yet.
+            // Walks the list by the successors the deletes give.
+            BramholdObjectCursor cursor{nullptr};
+            int32_t first = 0;
+            void* o = x_.next(&cursor, &first) == 1 ? cursor.object : nullptr;
+            int deleted = 0;
+            while (o != nullptr && rc == 0) {
+                BramholdDeleteBlock block{0, o, nullptr};
+                rc = x_.remove(&block);
+                o = block.successor;
+                ++deleted;
+            }
+            more << " deleted=" << deleted << " left=" << x_.count();
         } else if (c == "poll" && n == 1) {
             rc = x_.poll();
         } else if (c == "input-every" && n == 2 && number(w[1], a) && a >= 0) {
@@ -304,6 +323,103 @@ public:
     }
 
 private:
+    // The listed object with that number (null: none).
+    void* find(int32_t wanted) {
+        BramholdObjectCursor cursor{nullptr};
+        int32_t number = 0;
+        while (x_.next(&cursor, &number) == 1)
+            if (number == wanted) return cursor.object;
+        return nullptr;
+    }
+    static std::string rest(const std::vector<std::string>& w, size_t from) {
+        std::string out;
+        for (size_t i = from; i < w.size(); ++i) out += (i == from ? "" : " ") + w[i];
+        return out;
+    }
+    // The translated picture's element types, in order (the metafile is
+    // consumed).
+    std::string elements(void* metafile) {
+        ZelElmdscr* chain = nullptr;
+        if (x_.translate(&chain, metafile) != 0 || chain == nullptr) return "none";
+        std::string out;
+        const size_t count = vennadokTest_chainLength(chain);
+        for (size_t i = 0; i < count; ++i) {
+            VennadokTestElement e{};
+            if (vennadokTest_chainElement(chain, i, &e) != 0) break;
+            if (e.depth == 0) out += (out.empty() ? "" : ",") + std::to_string(e.type);
+        }
+        zelElmdscr_freeAll(&chain);
+        return out;
+    }
+    // server shapes|link|cancel [delay=MS] [fault=verb|draw|enum|view]
+    // [verbs=N] [picture=SCRIPT]: the next insert dialog's answer and what
+    // new objects do ('_' in a picture stands for a blank).
+    static bool server(const std::vector<std::string>& w) {
+        if (w[1] != "shapes" && w[1] != "link" && w[1] != "cancel") return false;
+        fakeserver::Behaviour b;
+        for (size_t i = 2; i < w.size(); ++i) {
+            const size_t eq = w[i].find('=');
+            if (eq == std::string::npos) return false;
+            const std::string key = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+            int32_t v = 0;
+            if (key == "delay" && number(value, v) && v >= 0) {
+                b.drawDelayMs = v;
+            } else if (key == "fault" && (value == "verb" || value == "draw" || value == "enum" || value == "view")) {
+                if (value == "verb") b.doVerbResult = E_FAIL;
+                if (value == "draw") b.drawResult = VIEW_E_DRAW;
+                if (value == "enum") b.enumVerbsResult = E_FAIL;
+                if (value == "view") b.noViewObject = true;
+            } else if (key == "verbs" && number(value, v) && v >= 0 && v <= 1000) {
+                b.verbs.clear();
+                for (int32_t k = 0; k < v; ++k)
+                    b.verbs.push_back({k, "Verb" + std::to_string(k), 0, OLEVERBATTRIB_ONCONTAINERMENU});
+            } else if (key == "picture" && !value.empty()) {
+                b.script = value;
+                for (char& ch : b.script)
+                    if (ch == '_') ch = ' ';
+            } else {
+                return false;
+            }
+        }
+        fakeserver::setBehaviour(b);
+        olelite::InsertAnswer answer;
+        if (w[1] == "cancel") answer.result = OLEUI_CANCEL;
+        if (w[1] == "shapes") answer.clsid = fakeserver::CLSID_FakeShapes;
+        if (w[1] == "link") {
+            answer.flags = IOF_SELECTCREATEFROMFILE | IOF_CHECKLINK;
+            answer.clsid = fakeserver::CLSID_FakeLink;
+            answer.file = "c:\\linked.src";
+        }
+        olelite::queueInsertAnswer(answer);
+        return true;
+    }
+    // copy shapes SCRIPT... | copy link PATH | copy picture SCRIPT... |
+    // copy none | copy unreadable: what an application put on the clipboard.
+    static bool copy(const std::vector<std::string>& w) {
+        const std::string& what = w[1];
+        olelite::setClipboardResult(what == "unreadable" ? CLIPBRD_E_CANT_OPEN : S_OK);
+        if (what == "unreadable") return w.size() == 2;
+        fakeserver::Offer offer;
+        if (what == "shapes" && w.size() >= 3) {
+            offer.script = rest(w, 2);
+        } else if (what == "link" && w.size() == 3) {
+            offer.embed = false;
+            offer.linkPath = w[2];
+        } else if (what == "picture" && w.size() >= 3) {
+            offer.embed = false;
+            offer.script = rest(w, 2);
+        } else if (what == "none" && w.size() == 2) {
+            offer.embed = false;
+            offer.picture = false;
+        } else {
+            return false;
+        }
+        IDataObject* data = fakeserver::newOffer(offer);
+        OleSetClipboard(data);
+        data->Release();
+        return true;
+    }
+
     // The host's thread keeps its messages moving while it sleeps.
     void sleepDispatching(int milliseconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -322,7 +438,6 @@ private:
     InputTicker input_;
     Effects effects_;
     bool started_ = false;
-    std::vector<std::string> server_;
     std::unique_ptr<BramholdInsertBlock> noWaitInsert_;
     std::unique_ptr<BramholdLinksBlock> noWaitLinks_;
     void* lastEvent_ = nullptr;
@@ -359,6 +474,7 @@ int runOlesim(const std::vector<std::string>& args, std::istream& in, std::ostre
     }
     for (const auto& [name, value] : o->settings) vennadokTest_setConfig(("KV_BRAMHOLD_" + name).c_str(), value.c_str());
     w32lite::recordDebugOutput(true);
+    fakeserver::registerServers();
     x.getConfiguration(nullptr);
     w32lite::clearDebugRecords();
     vennadokTest_clearCalls();
