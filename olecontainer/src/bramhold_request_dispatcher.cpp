@@ -151,7 +151,9 @@ extern "C" int bramholdIpcStub_processPTMMessages(const void* raw) {
                    fetched ? int(code) : -1);
         bramhold::setStatus(block, kind == WMPTM_INSERT_OBJECT ? int32_t(code) : 1);
     }
-    if (bramhold::hasEvent(kind)) bramholdIpcStub_signalRequestCompleted(reinterpret_cast<void*>(message->wParam));
+    // The library sweep is queued before the host hears of the activation,
+    // so it comes ahead of any request the host sends next.
     if (kind == WMPTM_ACTIVATE_OBJECT_VERB) PostThreadMessageA(GetCurrentThreadId(), WMPTM_FREE_UNUSED_LIBRARIES, 0, 0);
+    if (bramhold::hasEvent(kind)) bramholdIpcStub_signalRequestCompleted(reinterpret_cast<void*>(message->wParam));
     return 1;
 }

@@ -194,7 +194,7 @@ TEST_F(OleThreadTest, MenuCommandsAndTheEditMenuState) {
         calls = ops_->calls();
         EXPECT_EQ(std::vector<std::string>(calls.begin() + std::ptrdiff_t(from), calls.end()), c.calls) << c.id;
     }
-    post(WM_COMMAND, 101);  // exit: posts WM_CLOSE
+    ASSERT_TRUE(PostMessageA(bramhold::containerWindow(), WM_COMMAND, 101, 0));  // exit: posts WM_CLOSE
     EXPECT_EQ(WaitForSingleObject(thread_, 10000), WAIT_OBJECT_0);
     stop(0);
 }

@@ -45,7 +45,7 @@ public:
         } else if (mode == 2) {
             throw Win32Fault(EXCEPTION_ACCESS_VIOLATION);
         } else if (mode == 3) {
-            WaitForSingleObject(release, 150);  // slower than the time-out
+            WaitForSingleObject(release, 400);  // four time-outs long
         }
         b.status = 0;
         b.result = 0;
@@ -338,8 +338,8 @@ TEST_F(Requests, ATimedOutRequestNeverSatisfiesTheNextWait) {
 }
 
 TEST_F(Requests, HostInputKeepsASlowRequestAlive) {
-    startWith("DebugLogLevelffffffff IPCTimeout50");
-    ops.insertMode = 3;  // 150 ms, three time-outs long
+    startWith("DebugLogLevelffffffff IPCTimeout100");
+    ops.insertMode = 3;  // 400 ms
     const DWORD host = GetCurrentThreadId();
     SetMessageQueue(96);
     std::atomic<bool> done{false};
@@ -347,7 +347,7 @@ TEST_F(Requests, HostInputKeepsASlowRequestAlive) {
     std::thread input([&] {
         while (!done) {
             PostThreadMessageA(host, WM_USER, 0, 0);
-            WaitForSingleObject(tick, 10);  // input every 10 ms
+            WaitForSingleObject(tick, 5);  // input every 5 ms
         }
     });
     BramholdInsertBlock block{0, 0, 0, 0, 0, 0, 10, 10, nullptr};
