@@ -422,6 +422,22 @@ VENNADOK_API int zelFontMgr_getCapHeight(double* capHeight, int32_t fontNumber);
  * block, zeroed); null for sizes of 0 or less. */
 VENNADOK_API uint32_t* zelVideo_getMemory(int32_t physicalWidth, int32_t physicalHeight);
 
+/* ---- OLE container: requests ----------------------------------------------
+ * The host's event record and the element properties the polling call sets.
+ * Each call is logged. */
+
+/* Records an event of a kind (2: a module's wait that failed) with its text
+ * (logged with the words {kind} and the text). */
+VENNADOK_API void zelWin32_recordEvent(int kind, const char* text);
+/* Gives every element of the chain the graphic group number (logged with
+ * the words {chain, group}); 0. */
+VENNADOK_API int zelElmdscr_setProperties(ZelElmdscr* chain, uint32_t graphicGroup);
+
+/* ---- OLE container: the host's window data ------------------------------ */
+/* Copies the host's item `which` (110: the main window handle, ...) into
+ * out (size bytes, zero-filled); 0, or 1 when the host has no such item. */
+VENNADOK_API int zelWin32_getInternalData(void* out, int32_t size, int32_t which, int32_t a, int32_t b);
+
 #ifdef __cplusplus
 }
 #endif

@@ -224,6 +224,10 @@ VENNADOK_API void vennadokTest_setCallLog(int on);
  * when none); vennadokTest_reset drops it. */
 VENNADOK_API uint32_t* vennadokTest_videoMemory(int32_t* width, int32_t* height);
 
+/* ---- OLE container: the host's window data ------------------------------ */
+/* Sets (data null: removes) what zelWin32_getInternalData gives for which. */
+VENNADOK_API void vennadokTest_setInternalData(int32_t which, const void* data, int32_t size);
+
 #ifdef __cplusplus
 }
 #endif

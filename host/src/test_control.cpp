@@ -4,6 +4,7 @@
 #include "host_state.h"
 #include "renderer_host.h"
 #include "ole_host_state.h"
+#include "ole_internal_data.h"
 #include "vennadok_test.h"
 
 using vennadok::HostState;
@@ -32,6 +33,7 @@ void vennadokTest_reset(void) {
         s.callHandlerUser = nullptr;
     });
     vennadok::resetOleHostState();
+    vennadok::resetInternalData();
 }
 
 int vennadokTest_setConfig(const char* name, const char* value) {

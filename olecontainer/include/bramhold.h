@@ -95,6 +95,166 @@ DLM_EXPORT int wmfxlate_translateEnhanced(ZelElmdscr** out, void* metafile);
  * table (with UseWindowsColorMatch) and gives 0. */
 DLM_EXPORT int wmfxlate_cvtRGBToElementColor(int32_t index, uint32_t rgb);
 
+/* ---- OLE thread ------------------------------------------------------------ */
+
+/* Starts the OLE thread (it returns once the thread's queue exists); the
+ * thread's handle, null when it could not start. */
+DLM_EXPORT void* bramhold_startOleThread(void);
+/* Closes the container window and waits for the thread to end, dispatching
+ * the calling thread's messages meanwhile; gives up after IPCTimeout (0: no
+ * limit) with a trace.  0; at once when no thread was started. */
+DLM_EXPORT int bramhold_terminateOleThread(void);
+/* The OLE thread's body: its exit code. */
+DLM_EXPORT uint32_t bramhold_launchOleThread(void* parameter);
+/* The error report (codes 1-9): the message box's result; a fatal report on
+ * the OLE thread does not return (the thread ends). */
+DLM_EXPORT int bramholdThread_reportError(int code, int fatal);
+/* The container window's title becomes "CONTAIN - text". */
+DLM_EXPORT void bramholdWindow_setTitle(const char* text);
+/* Creates and prepares the container window on the calling thread: 1 =
+ * ready, 0 = failed. */
+DLM_EXPORT int init_inst(void* instance, int show);
+
+/* ---- Requests between the host's thread and the OLE thread ----------------- */
+
+/* Request messages (thread messages to the OLE thread). */
+enum {
+    WMPTM_INSERT_OBJECT = 0x801,
+    WMPTM_GET_VERBS_FROM_OBJECT = 0x802,
+    WMPTM_ACTIVATE_OBJECT_VERB = 0x803,
+    WMPTM_FREE_UNUSED_LIBRARIES = 0x804,
+    WMPTM_ASK_OBJECT_TO_DRAW_METAFILE = 0x805,
+    WMPTM_ADD_NEW_OBJECT_TO_STORAGE = 0x806,
+    WMPTM_INVOKE_LINKS_DIALOG = 0x807,
+    WMPTM_SAVE_ALL_OBJECTS_TO_FILE = 0x808,
+    WMPTM_OPEN_OLE_FILE = 0x809,
+    WMPTM_ADVISE_SAVE_ALL_OBJECTS_TO_FILE = 0x80A,
+    WMPTM_CLOSE_OLE_FILE = 0x80B,
+    WMPTM_DELETE_OBJECT_FROM_STORAGE = 0x80C
+};
+
+/* Request blocks: each begins with its status word. */
+typedef struct BramholdInsertBlock {
+    int32_t status;       /* 0 done, 1 failed or timed out, else the fault code */
+    int32_t result;       /* 0 inserted, 1 not */
+    int32_t inserted;     /* 1 inserted */
+    int32_t objectNumber; /* -1 when none */
+    int32_t left, top, right, bottom;
+    void* event;          /* written by the no-wait stub */
+} BramholdInsertBlock;
+
+enum { BRAMHOLD_MAX_VERBS = 50, BRAMHOLD_VERB_NAME = 52, BRAMHOLD_USER_TYPE = 56 };
+typedef struct BramholdVerb {
+    int32_t verb;
+    char name[BRAMHOLD_VERB_NAME]; /* at most 49 characters */
+    int32_t menuFlags;
+    int32_t attributes;
+    char spare[4];
+} BramholdVerb;
+typedef struct BramholdVerbsBlock {
+    int32_t status; /* 0, 1 = no object with that number */
+    int32_t objectNumber;
+    int32_t verbCount;
+    char userType[BRAMHOLD_USER_TYPE]; /* at most 49 characters */
+    BramholdVerb verbs[BRAMHOLD_MAX_VERBS];
+} BramholdVerbsBlock;
+
+typedef struct BramholdActivateBlock {
+    int32_t status;
+    int32_t objectNumber;
+    int32_t verb;
+} BramholdActivateBlock;
+
+typedef struct BramholdDrawBlock {
+    int32_t status;  /* preset 1; 0 once the object was asked */
+    void* object;    /* the object record */
+    void* metafile;  /* out: a gdilite metafile handle */
+} BramholdDrawBlock;
+
+typedef struct BramholdAddBlock {
+    int32_t status;
+    int32_t objectNumber;
+    int32_t link;    /* nonzero: a link, 0: embedded */
+} BramholdAddBlock;
+
+typedef struct BramholdLinksBlock {
+    int32_t status;
+    int32_t result;  /* the edit-links dialog's result */
+    void* event;     /* written by the stub */
+} BramholdLinksBlock;
+
+typedef struct BramholdStatusBlock {
+    int32_t status;
+} BramholdStatusBlock;
+
+typedef struct BramholdDeleteBlock {
+    int32_t status;
+    void* object;    /* the object record */
+    void* successor; /* out: the record after it, null at the end */
+} BramholdDeleteBlock;
+
+/* Waiting stubs: 0 = served (the block holds the result), 1 = not sent or
+ * timed out (status 1).  A timed-out request never writes the block later. */
+DLM_EXPORT int bramholdClientStub_insertObjectIntoDgn(BramholdInsertBlock* block);
+DLM_EXPORT int bramholdClientStub_getVerbsFromObject(BramholdVerbsBlock* block);
+DLM_EXPORT int bramholdClientStub_activateObjectVerb(BramholdActivateBlock* block);
+DLM_EXPORT int bramholdClientStub_askObjectToDrawMetafile(BramholdDrawBlock* block);
+DLM_EXPORT int bramholdClientStub_addNewObjectToStorage(BramholdAddBlock* block);
+DLM_EXPORT int bramholdClientStub_saveAllObjectsToFile(BramholdStatusBlock* block);
+DLM_EXPORT int bramholdClientStub_openOleFile(BramholdStatusBlock* block);
+DLM_EXPORT int bramholdClientStub_closeOleFile(BramholdStatusBlock* block);
+DLM_EXPORT int bramholdClientStub_deleteObjectFromStorage(BramholdDeleteBlock* block);
+/* No-wait stubs: the stub's event goes into the block, then the post; 0, or
+ * 1 when the post failed.  The block must live until the event is set. */
+DLM_EXPORT int bramholdClientStubNoWait_insertObjectIntoDgn(BramholdInsertBlock* block);
+DLM_EXPORT int bramholdClientStubNoWait_invokeLinksDialog(BramholdLinksBlock* block);
+
+/* The host thread's polling call: re-translates the objects whose view
+ * changed; 0. */
+DLM_EXPORT int bramholdIPC_processReqestsFromOle(void);
+DLM_EXPORT void bramholdIPC_assertViewOfObjectChangedCounter(void* object);
+DLM_EXPORT void bramholdIPC_resetViewOfObjectChangedCounter(void* object);
+/* The OLE thread's request dispatcher: 1 = a request was served. */
+DLM_EXPORT int bramholdIpcStub_processPTMMessages(const void* message);
+DLM_EXPORT void bramholdIpcStub_signalRequestCompleted(void* event);
+
+/* ---- Container objects ---------------------------------------------------- */
+
+/* The host's walk over the objects: a record whose only field is an object
+ * (null to start). */
+typedef struct BramholdObjectCursor {
+    void* object;
+} BramholdObjectCursor;
+
+/* Exports for the host (any thread; each checks the object against the list
+ * under the list's lock).  The number of objects; the cursor's next object
+ * (the first from null): 1 with its number, 0 at the end, for a null cursor
+ * or an object no longer in the list; the number the next object gets. */
+DLM_EXPORT int bramholdConObject_countAllObjects(void);
+DLM_EXPORT int bramholdConObject_enumGetNextObjectNumber(BramholdObjectCursor* cursor, int32_t* number);
+DLM_EXPORT int bramholdConObject_getNextObjectNumber(void);
+/* The flags word (0x1 open, 0x2 static, 0x4 linked, 0x8 embedded); 0 for an
+ * unknown object. */
+DLM_EXPORT uint32_t bramholdConObject_getLinkType(void* object);
+DLM_EXPORT uint32_t bramholdConObject_getObjectFlags(void* object);
+/* Replaces the flags word: the object, null for an unknown one. */
+DLM_EXPORT void* bramholdConObject_replaceObjectFlags(void* object, uint32_t flags);
+
+/* The paste strategy's block shared with the host: word 4 the chosen
+ * strategy, word 5 the clipboard format of the last offered object, words
+ * 18, 19 and 20 the host's identifiers of the metafile, embedded and linked
+ * paste-special entries.  The other words belong to the host. */
+enum { BRAMHOLD_CMA_WORDS = 32 };
+DLM_EXPORT extern int32_t cma[BRAMHOLD_CMA_WORDS];
+enum { BRAMHOLD_PASTE_ENTRY = 100, BRAMHOLD_PASTE_OPTION = 96, BRAMHOLD_PASTE_NONE = 0x8000 };
+/* The host's clipboard code offers format: adds paste entries (100 bytes
+ * each, at *entries) and option entries (96 bytes, at *options) for it,
+ * advancing the positions and counts; 0 when an entry was added, else
+ * 0x8000. */
+DLM_EXPORT int bramholdClipboardNative_pasteStrategyAlternate(int32_t* entryCount, unsigned char** entries,
+                                                               const int32_t* format, int32_t enable,
+                                                               unsigned char** options, int32_t* optionCount);
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,6 +5,7 @@
 #include "wmfxlate_output.h"
 
 #include "bramhold.h"
+#include "bramhold_host_text.h"
 #include "bramhold_settings.h"
 #include "wmfxlate_walk.h"
 
@@ -29,32 +30,10 @@ int32_t weightClass(int32_t weight) {
     return 0;
 }
 
-// The host text as a format only when its conversions are at most two %s
-// (a %% is plain text); anything else is printed as it stands.
-bool safeNameFormat(const char* text) {
-    int names = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p != '%') continue;
-        if (p[1] == '%') {
-            ++p;
-        } else if (p[1] == 's') {
-            ++names;
-            ++p;
-        } else {
-            return false;
-        }
-    }
-    return names <= 2;
-}
-
 void substitutionMessage(const std::string& requested, const std::string& substitute) {
     const char* format = bramhold::hostTexts().substitutingFont;
-    char message[513];
-    if (safeNameFormat(format)) {
-        std::snprintf(message, sizeof message, format, requested.c_str(), substitute.c_str());
-    } else {
-        std::snprintf(message, sizeof message, "%s", format);
-    }
+    const std::string text = bramhold::formatHostText(format, {requested, substitute}, 513);
+    const char* message = text.c_str();
     if (requested.empty() || requested == "System") return;
     zelOutput_error(message);
     hostPrint("%s %s\n", bramhold::hostTexts().messageFromLiveLinks, message);

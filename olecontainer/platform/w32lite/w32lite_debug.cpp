@@ -17,6 +17,8 @@ struct DebugRecords {
     std::string text;
     size_t breaks = 0;
     std::vector<std::pair<std::string, std::string>> boxes;
+    std::vector<UINT> styles;
+    std::vector<HWND> owners;
     // The stand-in debugger: -2 = not looked up yet, -1 = none.
     int debuggerFd = -2;
     bool atLineStart = true;
@@ -74,10 +76,14 @@ void DebugBreak() {
     ++r.breaks;
 }
 
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     DebugRecords& r = records();
     std::lock_guard guard(r.lock);
-    if (r.recording) r.boxes.emplace_back(caption == nullptr ? "" : caption, text == nullptr ? "" : text);
+    if (r.recording) {
+        r.boxes.emplace_back(caption == nullptr ? "" : caption, text == nullptr ? "" : text);
+        r.styles.push_back(type);
+        r.owners.push_back(owner);
+    }
     return IDOK;
 }
 
@@ -113,6 +119,20 @@ void clearDebugRecords() {
     r.text.clear();
     r.breaks = 0;
     r.boxes.clear();
+    r.styles.clear();
+    r.owners.clear();
+}
+
+std::vector<UINT> messageBoxStyles() {
+    DebugRecords& r = records();
+    std::lock_guard guard(r.lock);
+    return r.styles;
+}
+
+std::vector<HWND> messageBoxOwners() {
+    DebugRecords& r = records();
+    std::lock_guard guard(r.lock);
+    return r.owners;
 }
 
 }  // namespace w32lite

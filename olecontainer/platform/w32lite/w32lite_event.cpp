@@ -1,6 +1,8 @@
 // w32lite: events (CreateEventA, SetEvent, ResetEvent) and their waits.
 #include "w32lite_sync.h"
 
+#include "w32lite_wait.h"
+
 #include <chrono>
 #include <condition_variable>
 
@@ -11,14 +13,16 @@ struct W32Event : W32Object {
 
     DWORD wait(DWORD milliseconds) override {
         std::unique_lock guard(lock);
-        auto ready = [this] { return signalled; };
-        if (milliseconds == INFINITE) {
-            changed.wait(guard, ready);
-        } else if (!changed.wait_for(guard, std::chrono::milliseconds(milliseconds), ready)) {
-            return WAIT_TIMEOUT;
-        }
+        if (!w32lite::waitUntilReady(guard, changed, milliseconds, [this] { return signalled; })) return WAIT_TIMEOUT;
         if (!manualReset) signalled = false;
         return WAIT_OBJECT_0;
+    }
+
+    bool poll() override {
+        std::lock_guard guard(lock);
+        if (!signalled) return false;
+        if (!manualReset) signalled = false;
+        return true;
     }
 
     void set(bool on) {
@@ -26,7 +30,10 @@ struct W32Event : W32Object {
             std::lock_guard guard(lock);
             signalled = on;
         }
-        if (on) changed.notify_all();
+        if (on) {
+            changed.notify_all();
+            w32lite::wakeMessageWaiters();
+        }
     }
 
     std::mutex lock;

@@ -19,6 +19,7 @@ HandleTable& table() {
 }  // namespace
 
 DWORD W32Object::wait(DWORD) { return WAIT_FAILED; }
+bool W32Object::poll() { return false; }
 
 namespace w32lite {
 

@@ -8,3 +8,4 @@
 #include "gdilite_metafile.h"
 #include "gdilite_palette.h"
 #include "gdilite_record.h"
+#include "gdilite_dc.h"

@@ -17,9 +17,7 @@ struct GdiEnhMetafile;
 using HMETAFILE = GdiMetafile*;
 using HENHMETAFILE = GdiEnhMetafile*;
 
-struct RECT {
-    LONG left, top, right, bottom;
-};
+#include "w32lite_geometry.h"
 
 // An enhanced record as the enumeration hands it out: iType and nSize
 // (bytes), then its parameters; nSize bytes are readable from the record.

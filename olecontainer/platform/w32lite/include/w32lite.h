@@ -10,3 +10,5 @@
 #include "w32lite_debug.h"
 #include "w32lite_sync.h"
 #include "w32lite_module.h"
+#include "w32lite_thread.h"
+#include "w32lite_message.h"

@@ -30,6 +30,9 @@ void recordDebugOutput(bool on);
 std::string debugOutputText();
 size_t debugBreakCount();
 std::vector<std::pair<std::string, std::string>> messageBoxes();  // (caption, text)
+// The style words and owners of the recorded boxes, in the same order.
+std::vector<UINT> messageBoxStyles();
+std::vector<HWND> messageBoxOwners();
 void clearDebugRecords();
 
 }  // namespace w32lite

@@ -24,6 +24,9 @@ struct W32Object {
     // Waits until the object is signalled: WAIT_OBJECT_0, WAIT_TIMEOUT, or
     // WAIT_FAILED for kinds that cannot be waited on.
     virtual DWORD wait(DWORD milliseconds);
+    // Takes the signal when the object is signalled (an auto-reset event is
+    // reset), without waiting; false for kinds that cannot be waited on.
+    virtual bool poll();
 };
 
 namespace w32lite {
@@ -43,6 +46,10 @@ std::shared_ptr<Kind> findHandleOf(HANDLE handle) {
 
 // Live handles (for tests of handle leaks).
 size_t liveHandleCount();
+
+// Wakes the threads inside MsgWaitForMultipleObjects to look at their
+// objects again (a kind calls it after it became signalled).
+void wakeMessageWaiters();
 
 }  // namespace w32lite
 

@@ -1,0 +1,16 @@
+// w32lite: threads (CreateThread over std::thread).  A thread handle is
+// signalled when the thread has ended; its identifier is the thread's
+// DWORD identifier, the target of thread messages.
+#pragma once
+
+#include "w32lite_handle.h"
+
+using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
+
+inline constexpr DWORD STILL_ACTIVE = 259;
+
+// stackSize and flags are not used (threads start at once).
+HANDLE CreateThread(SECURITY_ATTRIBUTES* security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                    void* parameter, DWORD flags, DWORD* threadId);
+// The routine's result once the thread has ended, else STILL_ACTIVE.
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);

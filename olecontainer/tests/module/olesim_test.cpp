@@ -1,0 +1,112 @@
+// olesim over bramhold.so: a script of host requests before, during and
+// after the OLE thread, with each command's line and its traces, host
+// events on time-out, and the scripts it refuses.
+#include "bramhold_module_fixture.h"
+
+namespace oletest {
+namespace {
+
+class Olesim : public ::testing::Test {
+protected:
+    ProgramResult run(const std::string& script, std::vector<std::string> args = {}) {
+        writeFile(dir_.file("s.txt"), script);
+        args.insert(args.begin(), OLESIM_PATH);
+        args.insert(args.begin() + 1, {"--cdir", dir_.path(), "--set", "Debug_DebugLogLevel=1"});
+        args.push_back(dir_.file("s.txt"));
+        return runProgram(args, {}, dir_.path());
+    }
+    // The command lines of the output (effects left out).
+    static std::vector<std::string> commandLines(const std::string& out) {
+        std::vector<std::string> lines;
+        for (const std::string& line : linesOf(out)) {
+            if (line.find(": rc=") != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    }
+    ScratchDir dir_;
+};
+
+TEST_F(Olesim, RequestsBeforeDuringAndAfterTheThread) {
+    const ProgramResult r = run(
+        "# before the thread\nsave\nstart\n\nsave\nverbs 1\ninsert 0 0 10 10\ninsert-nowait\nwait\n"
+        "draw 1\nlinks\nadd 3 link\ndelete 1\npoll\nstop\nsave\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected{
+        "save: rc=1 status=0",
+        "start: rc=0 status=0",
+        "save: rc=0 status=0",
+        "verbs: rc=0 status=1 count=0 names=",
+        "insert: rc=0 status=0 number=-1",
+        "insert-nowait: rc=0 status=0",
+        "wait: rc=0 status=0",
+        "draw: rc=0 status=0 hmf=0",
+        "links: rc=0 status=0 result=0",
+        "add: rc=0 status=0",
+        "delete: rc=0 status=0 succ=0",
+        "poll: rc=0 status=0",
+        "stop: rc=0 status=0",
+        "save: rc=1 status=0",
+    };
+    EXPECT_EQ(commandLines(r.out), expected) << r.out;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "trace: bramholdClientStub_saveAllObjectsToFile: OLE thread not active");
+    EXPECT_NE(r.out.find("trace: bramholdIpcStub_processPTMMessages: WMPTM_GET_VERBS_FROM_OBJECT.\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("trace: bramholdIpcStub_processPTMMessages: WMPTM_ADD_NEW_OBJECT_TO_STORAGE.\n"),
+              std::string::npos);
+}
+
+TEST_F(Olesim, ObjectsInsertedAddedDrawnChangedAndDeleted) {
+    const ProgramResult r = run(
+        "server shapes picture=pen_0_1_0xff;line_0_0_50_50;rect_5_5_20_20 verbs=3\nstart\ninsert 0 0 10 10\n"
+        "verbs 1\nactivate 1 0\ndraw 1\nchange 1 line 1 1 2 2\ndraw 1\ncopy shapes rect 0 0 3 3\nadd 2\n"
+        "copy link c:\\x.txt\nadd 3 link\ncopy picture line 0 0 1 1\nadd 4\ncopy unreadable\nadd 8\n"
+        "server cancel\ninsert\nserver link\ninsert\ndelete 1\ndraw 99\ndelete-all\nstop\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected{
+        "server: rc=0 status=0",
+        "start: rc=0 status=0",
+        "insert: rc=0 status=0 number=1 flags=8",
+        "verbs: rc=0 status=0 count=3 names=Verb0|Verb1|Verb2",
+        "activate: rc=0 status=0",
+        "draw: rc=0 status=0 hmf=1 elements=3,6",
+        "change: rc=0 status=0",
+        "draw: rc=0 status=0 hmf=1 elements=3",
+        "copy: rc=0 status=0",
+        "add: rc=0 status=0 flags=8",
+        "copy: rc=0 status=0",
+        "add: rc=0 status=0 flags=4",
+        "copy: rc=0 status=0",
+        "add: rc=0 status=0 flags=2",
+        "copy: rc=0 status=0",
+        "add: rc=0 status=1",
+        "server: rc=0 status=0",
+        "insert: rc=0 status=0 number=-1",
+        "server: rc=0 status=0",
+        "insert: rc=0 status=0 number=5 flags=4",
+        "delete: rc=0 status=0 succ=1",
+        "draw: rc=0 status=0 hmf=0",
+        "delete-all: rc=0 status=0 deleted=4 left=0",
+        "stop: rc=0 status=0",
+    };
+    EXPECT_EQ(commandLines(r.out), expected) << r.out;
+    EXPECT_NE(r.out.find("trace: bramholdConObject_insertObjectIntoDgn: Forcing initial update, ObjectId 1.\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("trace: bramholdConObject_insertObjectIntoDgn:  INVALID!  maybe from cancel?.\n"),
+              std::string::npos);
+}
+
+TEST_F(Olesim, RefusesUnknownCommandsAndArguments) {
+    for (const char* script : {"start\nbogus\n", "verbs x\n", "insert 1 2\n", "server teapot\n",
+                               "server shapes colour=red\n", "server shapes fault=all\n", "copy teapot\n",
+                               "copy link\n", "wait\n"}) {
+        const ProgramResult r = run(script);
+        EXPECT_EQ(r.status, 2) << script;
+        EXPECT_NE(r.err.find("olesim: line "), std::string::npos) << script << r.err;
+    }
+    EXPECT_EQ(run("", {"--bad"}).status, 2);
+}
+
+}  // namespace
+}  // namespace oletest
