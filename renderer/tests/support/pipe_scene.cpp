@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace renderertest {
 
 namespace {
@@ -55,7 +57,11 @@ std::array<SetupVertex, 3> PipeScene::setupVertices(const ForwardedMessage& m) {
     if (w.size() < 10) return v;
     // Word 0 and 3: the top vertex; 4 and 5: the heights of the others; the
     // left and right edges give the middle one's x and the slope to the last.
-    const bool leftLong = w[6] == w[8];
+    // The long edge A-K on the left repeats its slope in words 6 and 8 and
+    // puts its x at B's height (less 1) in word 1; on the right, 7 and 9
+    // and word 2.
+    const auto xAtB = [&](float slope) { return w[0] - (w[3] - w[4]) * slope; };
+    const bool leftLong = w[6] == w[8] && std::fabs(w[1] + 1.0f - xAtB(w[6])) <= std::fabs(w[2] - xAtB(w[7]));
     const float sAK = leftLong ? w[6] : w[7];
     v[0] = {w[0], w[3], {}};
     v[1] = {leftLong ? w[2] : w[1] + 1.0f, w[4], {}};

@@ -24,6 +24,10 @@ public:
     // Light colour of the directional light along +z.
     static constexpr std::array<float, 3> kLightColour = {0.5f, 0.25f, 1.0f};
 
+    // Decodes the three window vertices of a triangle set-up with the
+    // values of its planes at them.
+    static std::array<SetupVertex, 3> setupVertices(const ForwardedMessage& m);
+
 protected:
     void SetUp() override;
 
@@ -40,9 +44,6 @@ protected:
     // The window position of object point (x, y) under the scene's view.
     static std::array<float, 2> window(float x, float y);
 
-    // Decodes the three window vertices of a triangle set-up with the
-    // values of its planes at them.
-    static std::array<SetupVertex, 3> setupVertices(const ForwardedMessage& m);
     // The forwarded messages of one opcode.
     static std::vector<ForwardedMessage> sent(int opcode);
     static std::vector<int> opcodes();
