@@ -5,7 +5,9 @@
 // projection, clipping, window mapping and set-up against GL_FEEDBACK
 // (GL_3D_COLOR) on the same triangles; vertices lit by eight point lights
 // with specular terms against OSMesa's fixed-function lighting in
-// GL_FEEDBACK mode.
+// GL_FEEDBACK mode; a triangle strip of 1M vertices, unlit and lit by one
+// directional light, through the whole pipe against the same strip in
+// GL_FEEDBACK (GL_3D_COLOR).
 #include <benchmark/benchmark.h>
 
 #include "gl_oracle.h"
@@ -345,6 +347,120 @@ void BM_GlFeedbackLitVertices(benchmark::State& state) {
     benchmark::DoNotOptimize(feedback[4]);
 }
 
+constexpr int kStripVertices = 1'000'000;
+// Vertices a strip message carries; successive messages share two.
+constexpr int kStripChunk = 1024;
+
+// A zig-zag strip in front of the viewer, x y z nx ny nz.
+std::vector<float> stripVertices() {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> jitter(-0.02f, 0.02f), z(-8, -2), unit(-1, 1);
+    std::vector<float> v(static_cast<size_t>(kStripVertices) * 6);
+    for (int i = 0; i < kStripVertices; ++i) {
+        float* p = &v[static_cast<size_t>(i) * 6];
+        p[0] = (i % 2 == 0 ? -0.5f : 0.5f) + jitter(random);
+        p[1] = static_cast<float>(i % 1000) / 500.0f - 1.0f + jitter(random);
+        p[2] = z(random);
+        float n[3] = {unit(random), unit(random), 2};
+        const float l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int k = 0; k < 3; ++k) p[3 + k] = n[k] / l;
+    }
+    return v;
+}
+
+int stripSetups = 0;
+
+// Shading type 0 with positions only, or type 2 with normals.
+void pipeStrip(benchmark::State& state, bool lit) {
+    startBoard();
+    for (int op : {172, 280, 308}) pixelOpcodeTable[op / 4] = [](NodeMessage*) { ++stripSetups; };
+    pipeView();
+    sendWords(656, {bits(-1), bits(1), bits(-1), bits(1), bits(1), bits(10)});
+    sendWords(604, {0, 0, 0, bits(0.8f), bits(0.8f), bits(0.8f), 0, 0, 0, 0, 0, 0});
+    sendWords(580, {0, bits(0.3f), bits(0.4f), bits(0.866f), bits(1), bits(1), bits(1), 0});
+    sendWords(596, {1, 0, 1});
+    sendWords(176, {lit ? 2u : 0u});
+    sendWords(664, {0});
+    sendWords(668, {lit ? 2u : 0u});
+    const int words = lit ? 6 : 3;
+    const std::vector<float> v = stripVertices();
+    std::vector<uint32_t> message(1 + static_cast<size_t>(kStripChunk) * words);
+    int64_t triangles = 0;
+    for (auto _ : state) {
+        for (int first = 0; first + 2 < kStripVertices; first += kStripChunk - 2) {
+            const int n = std::min(kStripChunk, kStripVertices - first);
+            message[0] = static_cast<uint32_t>(n) | static_cast<uint32_t>(words * 4) << 16;
+            for (int i = 0; i < n; ++i) {
+                for (int k = 0; k < words; ++k) {
+                    message[1 + static_cast<size_t>(i) * words + k] = bits(v[static_cast<size_t>(first + i) * 6 + k]);
+                }
+            }
+            nodeMessage = {static_cast<int16_t>(1 + n * words), 672, message.data()};
+            pipe_dispatch();
+            triangles += n - 2;
+        }
+    }
+    state.counters["triangles/s"] = benchmark::Counter(static_cast<double>(triangles), benchmark::Counter::kIsRate);
+    benchmark::DoNotOptimize(stripSetups);
+    stopBoard();
+}
+
+void glFeedbackStrip(benchmark::State& state, bool lit) {
+    if (!renderertest::glOracle_ready()) {
+        state.SkipWithError("no OSMesa context");
+        return;
+    }
+    const std::vector<float> v = stripVertices();
+    glViewport(0, 0, 640, 480);
+    glDepthRange(0, 1);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, 1, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glShadeModel(GL_SMOOTH);
+    const float black[4] = {0, 0, 0, 1}, diffuse[4] = {0.8f, 0.8f, 0.8f, 1}, white[4] = {1, 1, 1, 1};
+    const float direction[4] = {0.3f, 0.4f, 0.866f, 0};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+    glEnable(GL_LIGHT0);
+    if (lit) {
+        glEnable(GL_LIGHTING);
+    } else {
+        glDisable(GL_LIGHTING);
+    }
+    std::vector<GLfloat> feedback(static_cast<size_t>(kStripChunk) * (2 + 3 * 7) + 16);
+    int64_t triangles = 0;
+    for (auto _ : state) {
+        for (int first = 0; first + 2 < kStripVertices; first += kStripChunk - 2) {
+            const int n = std::min(kStripChunk, kStripVertices - first);
+            glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D_COLOR, feedback.data());
+            glRenderMode(GL_FEEDBACK);
+            glBegin(GL_TRIANGLE_STRIP);
+            for (int i = first; i < first + n; ++i) {
+                if (lit) glNormal3fv(&v[static_cast<size_t>(i) * 6 + 3]);
+                glVertex3fv(&v[static_cast<size_t>(i) * 6]);
+            }
+            glEnd();
+            benchmark::DoNotOptimize(glRenderMode(GL_RENDER));
+            triangles += n - 2;
+        }
+    }
+    glDisable(GL_LIGHTING);
+    state.counters["triangles/s"] = benchmark::Counter(static_cast<double>(triangles), benchmark::Counter::kIsRate);
+    benchmark::DoNotOptimize(feedback[1]);
+}
+
+void BM_PipeStripUnlit(benchmark::State& state) { pipeStrip(state, false); }
+void BM_PipeStripLit(benchmark::State& state) { pipeStrip(state, true); }
+void BM_GlFeedbackStripUnlit(benchmark::State& state) { glFeedbackStrip(state, false); }
+void BM_GlFeedbackStripLit(benchmark::State& state) { glFeedbackStrip(state, true); }
+
 BENCHMARK(BM_PipeModelling)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GlModelling)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PipeVertices)->Unit(benchmark::kMillisecond);
@@ -353,6 +469,10 @@ BENCHMARK(BM_PipeTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlFeedbackTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipeLitVertices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlFeedbackLitVertices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipeStripUnlit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlFeedbackStripUnlit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipeStripLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlFeedbackStripLit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -364,6 +484,8 @@ int main(int argc, char** argv) {
     reporter.printRatio("BM_PipeVertices", "BM_GlFeedbackVertices", "1M vertices, M, P and window", 22);
     reporter.printRatio("BM_PipeTriangles", "BM_GlFeedbackTriangles", "1M triangles, clipped and set up", 22);
     reporter.printRatio("BM_PipeLitVertices", "BM_GlFeedbackLitVertices", "1M vertices, 8 point lights", 22);
+    reporter.printRatio("BM_PipeStripUnlit", "BM_GlFeedbackStripUnlit", "1M-vertex strip, unlit", 22);
+    reporter.printRatio("BM_PipeStripLit", "BM_GlFeedbackStripLit", "1M-vertex strip, one directional light", 22);
     benchmark::Shutdown();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "pipe_transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,8 @@ float currentRow[kPipeWorkWords];
 float previousRow[kPipeWorkWords];
 float compactArray[2 * kPipeWorkWords];    // the words the routine sends
 float projectedArray[2 * kPipeWorkWords];  // compactArray in clip space
+float windowArray[2 * kPipeWorkWords];     // projectedArray mapped
+bool vertexInside[kMaxStripVertices];
 float elementA[kPipeWorkWords];
 float elementB[kPipeWorkWords];
 float elementColour[kMaxStripVertices][3];
@@ -182,13 +185,32 @@ void drawStrip(const float* eye, int n, int size, bool triangles) {
     pipeNode.vertexSize = cw * 4;
     pipe_applyProjection(compactArray, projectedArray);
     const int pw = cw + 1;
+    // Every vertex is mapped once; elements with a vertex outside the clip
+    // volume (or not finite) are clipped and mapped on their own.
+    for (int i = 0; i < n; ++i) {
+        const float* v = projectedArray + i * pw;
+        vertexInside[i] = std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]) &&
+                          pipe_pointOutside(v) == 0;
+    }
+    pipeNode.vertexCount = n;
+    pipeNode.vertexSize = pw * 4;
+    pipe_mapToWindowSnapped(projectedArray, windowArray);
     for (int e = 0; e < elements; ++e) {
         if (!elementDrawn[e]) continue;
-        const float* v = projectedArray + elementFirst(e, triangles) * pw;
+        const int first = elementFirst(e, triangles);
+        const float* colour = r == Routine::FacetLit ? elementColour[e] : nullptr;
+        if (std::all_of(vertexInside + first, vertexInside + first + per, [](bool inside) { return inside; })) {
+            if (colour != nullptr) pipeMessage_forwardFloats(172, 3, colour);
+            pipeNode.vertexCount = per;
+            pipeNode.vertexSize = cw * 4;
+            pipe_sendFan(windowArray + first * cw, opcode, planes);
+            continue;
+        }
+        const float* v = projectedArray + first * pw;
         std::copy(v, v + per * pw, elementA);
         pipeNode.vertexCount = per;
         pipeNode.vertexSize = pw * 4;
-        sendElement(elementA, elementB, opcode, planes, r == Routine::FacetLit ? elementColour[e] : nullptr);
+        sendElement(elementA, elementB, opcode, planes, colour);
     }
 }
 
