@@ -19,4 +19,5 @@ void pipe_installHandlers(PipeHandler* table) {
     pipe_installStripHandlers(table);
 
     // Surface iterators.
+    pipe_installSurfaceHandlers(table);
 }

@@ -15,3 +15,4 @@ void pipe_installViewportHandlers(PipeHandler* table);
 void pipe_installLightingHandlers(PipeHandler* table);
 void pipe_installPrimitiveHandlers(PipeHandler* table);
 void pipe_installStripHandlers(PipeHandler* table);
+void pipe_installSurfaceHandlers(PipeHandler* table);
