@@ -15,8 +15,8 @@ constexpr BasisMatrix kInterpolating = {
 constexpr BasisMatrix kBSpline = {{-1.0f / 6, 0.5f, -0.5f, 1.0f / 6, 0.5f, -1, 0, 2.0f / 3, -0.5f, 0.5f, 0.5f,
                                    1.0f / 6, 1.0f / 6, 0, 0, 0}};
 
-void multiply(const float* a, const float* b, float* out) {
-    float r[16];
+void multiply(const double* a, const double* b, double* out) {
+    double r[16];
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             r[i * 4 + j] = a[i * 4] * b[j] + a[i * 4 + 1] * b[4 + j] + a[i * 4 + 2] * b[8 + j] + a[i * 4 + 3] * b[12 + j];
@@ -25,7 +25,7 @@ void multiply(const float* a, const float* b, float* out) {
     std::copy(r, r + 16, out);
 }
 
-void transpose(const float* a, float* out) {
+void transpose(const double* a, double* out) {
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) out[j * 4 + i] = a[i * 4 + j];
     }
@@ -33,34 +33,40 @@ void transpose(const float* a, float* out) {
 
 // k, binom(k, 2) and binom(k, 3) of the k-th point along a parameter.
 struct Counters {
-    float k = 0, k2 = 0, k3 = 0;
+    double k = 0, k2 = 0, k3 = 0;
     void advance() {
         k3 += k2;
         k2 += k;
         k += 1;
     }
-    float at(const float* d, int stride) const { return d[0] + k * d[stride] + k2 * d[2 * stride] + k3 * d[3 * stride]; }
+    double at(const double* d, int stride) const { return d[0] + k * d[stride] + k2 * d[2 * stride] + k3 * d[3 * stride]; }
 };
 
 // The differences of one curve for x, y and z of the three tables.
 struct Curve {
-    float d[3][3][4];  // table, coordinate, difference
+    double d[3][3][4];  // table, coordinate, difference
 };
 
 // The curve of constant u at counters c (differences along v), or of
 // constant v (along u) when alongU.
 void curveAt(const Counters& c, bool alongU, int tableCount, Curve& out) {
-    const float(*t[3])[16] = {pipeSurface.position, pipeSurface.tangentU, pipeSurface.tangentV};
+    const double(*t[3])[16] = {pipeSurface.position, pipeSurface.tangentU, pipeSurface.tangentV};
     for (int table = 0; table < tableCount; ++table) {
         for (int xyz = 0; xyz < 3; ++xyz) {
-            const float* d = t[table][xyz];
+            const double* d = t[table][xyz];
             for (int i = 0; i < 4; ++i) out.d[table][xyz][i] = alongU ? c.at(d + i, 4) : c.at(d + 4 * i, 1);
         }
     }
 }
 
-void pointOf(const Curve& curve, int table, const Counters& c, float* out) {
+void pointOf(const Curve& curve, int table, const Counters& c, double* out) {
     for (int xyz = 0; xyz < 3; ++xyz) out[xyz] = c.at(curve.d[table][xyz], 1);
+}
+
+void pointOf(const Curve& curve, int table, const Counters& c, float* out) {
+    double p[3];
+    pointOf(curve, table, c, p);
+    for (int xyz = 0; xyz < 3; ++xyz) out[xyz] = static_cast<float>(p[xyz]);
 }
 
 // Iteration counters.
@@ -79,12 +85,12 @@ float parameter(float a, float b, int i, int count) {
 // A corner from curve (at u index) at counters c (v index j).
 void corner(const Curve& curve, const Counters& c, int ui, int vj, float* out) {
     pointOf(curve, 0, c, out);
-    float du[3], dv[3];
+    double du[3], dv[3];
     pointOf(curve, 1, c, du);
     pointOf(curve, 2, c, dv);
-    out[3] = dv[1] * du[2] - dv[2] * du[1];
-    out[4] = dv[2] * du[0] - dv[0] * du[2];
-    out[5] = dv[0] * du[1] - dv[1] * du[0];
+    out[3] = static_cast<float>(dv[1] * du[2] - dv[2] * du[1]);
+    out[4] = static_cast<float>(dv[2] * du[0] - dv[0] * du[2]);
+    out[5] = static_cast<float>(dv[0] * du[1] - dv[1] * du[0]);
     const SurfaceState& s = pipeSurface;
     out[6] = parameter(s.ua, s.ub, ui, s.nu);
     out[7] = parameter(s.va, s.vb, vj, s.nv);
@@ -178,18 +184,18 @@ SurfaceState pipe_initialSurfaces() {
 void pipe_resetSurfaces() { pipeSurface = pipe_initialSurfaces(); }
 
 void pipe_patchProducts(SurfaceState& s) {
-    const float* b = s.basis[s.selected].m;
-    float bd[16] = {};
+    double b[16], bd[16] = {};
+    std::copy(s.basis[s.selected].m, s.basis[s.selected].m + 16, b);
     for (int i = 0; i < 4; ++i) {
         bd[i * 4 + 1] = 3 * b[i * 4];
         bd[i * 4 + 2] = 2 * b[i * 4 + 1];
         bd[i * 4 + 3] = b[i * 4 + 2];
     }
-    const float du = 1.0f / static_cast<float>(s.nu - 1), dv = 1.0f / static_cast<float>(s.nv - 1);
-    const float u2 = du * du, u3 = u2 * du, v2 = dv * dv, v3 = v2 * dv;
-    const float eu[16] = {0, u3, 6 * u3, 6 * u3, 0, u2, 2 * u2, 0, 0, du, 0, 0, 1, 0, 0, 0};
-    const float ev[16] = {0, 0, 0, 1, v3, v2, dv, 0, 6 * v3, 2 * v2, 0, 0, 6 * v3, 0, 0, 0};
-    float bt[16], bdt[16];
+    const double du = 1.0 / (s.nu - 1), dv = 1.0 / (s.nv - 1);
+    const double u2 = du * du, u3 = u2 * du, v2 = dv * dv, v3 = v2 * dv;
+    const double eu[16] = {0, u3, 6 * u3, 6 * u3, 0, u2, 2 * u2, 0, 0, du, 0, 0, 1, 0, 0, 0};
+    const double ev[16] = {0, 0, 0, 1, v3, v2, dv, 0, 6 * v3, 2 * v2, 0, 0, 6 * v3, 0, 0, 0};
+    double bt[16], bdt[16];
     transpose(b, bt);
     transpose(bd, bdt);
     multiply(ev, bt, s.left);
@@ -201,9 +207,10 @@ void pipe_patchProducts(SurfaceState& s) {
 void pipe_patchTables(const float* g) {
     SurfaceState& s = pipeSurface;
     for (int xyz = 0; xyz < 3; ++xyz) {
-        float lg[16], ldg[16];
-        multiply(s.left, g + 16 * xyz, lg);
-        multiply(s.leftD, g + 16 * xyz, ldg);
+        double gd[16], lg[16], ldg[16];
+        std::copy(g + 16 * xyz, g + 16 * xyz + 16, gd);
+        multiply(s.left, gd, lg);
+        multiply(s.leftD, gd, ldg);
         multiply(lg, s.right, s.position[xyz]);
         multiply(lg, s.rightD, s.tangentU[xyz]);
         multiply(ldg, s.right, s.tangentV[xyz]);

@@ -40,9 +40,11 @@ struct SurfaceState {
     uint32_t mode = 0;  // 1 points, 2 lines, 4 cells with parameters, else cells
     float ua = 0, ub = 1, va = 0, vb = 1;
     // Patch: points along u and v, and the products of the basis with the
-    // step matrices: Ev Bt and B Eu, with the derivative basis Bd.
+    // step matrices: Ev Bt and B Eu, with the derivative basis Bd.  The
+    // products and tables are kept in double, so that the differences of
+    // 64 points give back the polynomial's values.
     int nu = 10, nv = 10;
-    float left[16]{}, right[16]{}, leftD[16]{}, rightD[16]{};
+    double left[16]{}, right[16]{}, leftD[16]{}, rightD[16]{};
     // Sphere: longitudes, points from pole to pole, and the rotation steps.
     int n = 16, m = 9;
     float lonCos = 0, lonSin = 0, latCos = 0, latSin = 0, uStep = 0, vStep = 0;
@@ -50,7 +52,7 @@ struct SurfaceState {
     int selected = 0;
     // The difference tables of the patch being drawn: position, u and v
     // tangents, for x, y and z.
-    float position[3][16]{}, tangentU[3][16]{}, tangentV[3][16]{};
+    double position[3][16]{}, tangentU[3][16]{}, tangentV[3][16]{};
     const SurfaceIterator* iterator = nullptr;
 };
 
