@@ -13,9 +13,9 @@ SurfaceState pipeSurface = pipe_initialSurfaces();
 
 namespace {
 
-// Counts beyond this are refused: a surface of more points than a picture
-// has pixels is a mistake, and would keep the node busy for hours.
-constexpr int kMaxSurfaceCount = 4096;
+// Counts beyond this are refused: a million cells are finer than any
+// picture shows, and larger counts would keep the node busy for minutes.
+constexpr int kMaxSurfaceCount = 1024;
 
 // Sets the internal-call flag for its lifetime.
 struct InternalCall {

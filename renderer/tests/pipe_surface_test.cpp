@@ -390,8 +390,8 @@ TEST_F(PipeSurfaceTest, OpcodesRecomputeAndRefuse) {
     const struct {
         int opcode;
         uint32_t a, b;
-    } bad[] = {{356, 0, 5}, {356, 8, 1}, {356, 0xffffffff, 5}, {356, 5000, 5}, {360, 1, 3},
-               {360, 3, 0},  {360, 3, 0x80000000}, {360, 100000, 3}};
+    } bad[] = {{356, 0, 5}, {356, 8, 1}, {356, 0xffffffff, 5}, {356, 1025, 5}, {360, 1, 3},
+               {360, 3, 0},  {360, 3, 0x80000000}, {360, 3, 1025}};
     for (const auto& c : bad) {
         send(c.opcode, {c.a, c.b});
         EXPECT_EQ(pipeSurface.n, 8) << c.opcode << " " << c.a << " " << c.b;

@@ -1,6 +1,6 @@
 // Fuzz target of the pipe node's primitive messages: the bytes are a run of
-// messages (an opcode chosen from the modes, lights, projections and
-// primitives, a word count, then the words, little-endian) handed to the
+// messages (an opcode chosen from the modes, lights, projections,
+// primitives and surfaces, a word count, then the words, little-endian) handed to the
 // pipe's handlers as the board hands them; what reaches the pixel node is
 // dropped.  Lights are point lights (584), which carry no sky samples.
 #include "board_message.h"
@@ -14,7 +14,8 @@
 namespace {
 
 constexpr uint16_t kOpcodes[] = {96,  108, 124, 176, 200, 224, 228, 232, 236, 240, 244, 248, 252, 384, 576,
-                                 584, 596, 604, 608, 612, 616, 620, 624, 656, 664, 668, 672, 676};
+                                 584, 596, 604, 608, 612, 616, 620, 624, 656, 664, 668, 672, 676,
+                                 348, 352, 356, 360, 364, 368, 372, 376};
 constexpr size_t kOpcodeCount = sizeof(kOpcodes) / sizeof(kOpcodes[0]);
 // The channel carries at most 1024 bytes a message.
 constexpr int kMaxWords = 256;
