@@ -6,7 +6,9 @@
 #include "pipe_scene.h"
 
 #include "gl_oracle.h"
+#include "node_link.h"
 #include "pipe_context.h"
+#include "vennadok_test.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,30 @@ TEST_F(PipeStripsTest, MeshRows) {
     EXPECT_NEAR(reds[0], 0, 1e-4f);
     EXPECT_NEAR(reds[1], 0.5f, 1e-4f);
     EXPECT_NEAR(reds[2], 1, 1e-4f);
+}
+
+TEST_F(PipeStripsTest, PipeTraceHoldsALitStrip) {
+    // The board again, now tracing what the pipe sends.
+    NODEexit();
+    vennadokTest_setConfig("PPM_FEEDBACK", "pipe:strip.d");
+    ASSERT_EQ(NODEinit(0), 0);
+    scene();
+    shading(1);
+    format(2);
+    strip(672, zigzag(4), {0, 0, 1});
+    NODEexit();
+    const std::string bytes = readFile("strip.d");
+    std::vector<int> traced;
+    for (size_t at = 0; at + 4 <= bytes.size();) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const uint32_t header = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+        traced.push_back(static_cast<int>(header >> 16));
+        at += 4 + 4 * (header & 0xffff);
+    }
+    // The system commands and the scene's forwarded opcodes come first.
+    ASSERT_GE(traced.size(), 4u);
+    EXPECT_EQ(std::vector<int>(traced.end() - 5, traced.end()), (std::vector<int>{172, 280, 172, 280, 0}));
+    EXPECT_NE(std::find(traced.begin(), traced.end(), 176), traced.end());
 }
 
 // Window vertices x y z r g b (0..255) in this pipe's window.

@@ -13,6 +13,10 @@ uint32_t range(int low, int high) { return static_cast<uint16_t>(low) | static_c
 
 void PipeScene::SetUp() {
     PipeFixture::SetUp();
+    scene();
+}
+
+void PipeScene::scene() {
     send(96, {range(0, 639), range(0, 479)});
     sendFloats(108, {0, 1});
     project(1);

@@ -30,6 +30,8 @@ public:
 
 protected:
     void SetUp() override;
+    // The window, view, material and light of the scene.
+    static void scene();
 
     // The projection: ortho -10..10 on every axis, scaled by wScale (the
     // window positions stay, every w becomes wScale).
