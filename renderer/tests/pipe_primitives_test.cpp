@@ -341,6 +341,36 @@ TEST_F(PipePrimitivesTest, PointsAndPolylines) {
     EXPECT_TRUE(forwarded().empty());
 }
 
+TEST_F(PipePrimitivesTest, TheLargestMessagesFitTheWorkBuffers) {
+    // As many vertices as a 1024-byte message holds, on a circle that
+    // leaves the clip volume, through the paths that add the most words.
+    const struct {
+        int opcode;
+        uint32_t type;
+        int words;
+    } cases[] = {{232, 3, 3}, {240, 3, 5}, {244, 3, 8}, {236, 2, 6}, {248, 0, 6}};
+    send(576, {0});
+    send(608, {1});
+    for (const auto& c : cases) {
+        shading(c.type == 3 ? 0x243 : c.type);
+        const int count = 255 / c.words;
+        std::vector<float> v;
+        for (int i = 0; i < count; ++i) {
+            const float a = 2 * static_cast<float>(M_PI) * static_cast<float>(i) / static_cast<float>(count);
+            std::vector<float> vertex(static_cast<size_t>(c.words), 0.5f);
+            vertex[0] = 12 * std::cos(a);
+            vertex[1] = 12 * std::sin(a);
+            vertex[2] = 0;
+            if (c.opcode == 236 || c.opcode == 244) vertex[3] = vertex[4] = 0, vertex[5] = 1;
+            v.insert(v.end(), vertex.begin(), vertex.end());
+        }
+        sendArray(c.opcode, count, v);
+        // Clipped to the square of the view: a fan of at least 4 triangles.
+        EXPECT_GE(forwarded().size(), 4u) << c.opcode;
+        forwarded().clear();
+    }
+}
+
 TEST_F(PipePrimitivesTest, RefusedVertexArrays) {
     const std::vector<float> triangle = {0, 0, 0, 5, 0, 0, 0, 5, 0};
     sendArray(232, 3, triangle);
