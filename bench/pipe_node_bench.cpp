@@ -389,20 +389,22 @@ void pipeStrip(benchmark::State& state, bool lit) {
     sendWords(668, {lit ? 2u : 0u});
     const int words = lit ? 6 : 3;
     const std::vector<float> v = stripVertices();
-    std::vector<uint32_t> message(1 + static_cast<size_t>(kStripChunk) * words);
+    // The messages are made before the timing, as the GL side's vertices are.
+    std::vector<std::vector<uint32_t>> messages;
+    for (int first = 0; first + 2 < kStripVertices; first += kStripChunk - 2) {
+        const int n = std::min(kStripChunk, kStripVertices - first);
+        std::vector<uint32_t> message = {static_cast<uint32_t>(n) | static_cast<uint32_t>(words * 4) << 16};
+        for (int i = 0; i < n; ++i) {
+            for (int k = 0; k < words; ++k) message.push_back(bits(v[static_cast<size_t>(first + i) * 6 + k]));
+        }
+        messages.push_back(std::move(message));
+    }
     int64_t triangles = 0;
     for (auto _ : state) {
-        for (int first = 0; first + 2 < kStripVertices; first += kStripChunk - 2) {
-            const int n = std::min(kStripChunk, kStripVertices - first);
-            message[0] = static_cast<uint32_t>(n) | static_cast<uint32_t>(words * 4) << 16;
-            for (int i = 0; i < n; ++i) {
-                for (int k = 0; k < words; ++k) {
-                    message[1 + static_cast<size_t>(i) * words + k] = bits(v[static_cast<size_t>(first + i) * 6 + k]);
-                }
-            }
-            nodeMessage = {static_cast<int16_t>(1 + n * words), 672, message.data()};
+        for (std::vector<uint32_t>& message : messages) {
+            nodeMessage = {static_cast<int16_t>(message.size()), 672, message.data()};
             pipe_dispatch();
-            triangles += n - 2;
+            triangles += static_cast<int64_t>(message[0] & 0xffff) - 2;
         }
     }
     state.counters["triangles/s"] = benchmark::Counter(static_cast<double>(triangles), benchmark::Counter::kIsRate);
@@ -434,8 +436,10 @@ void glFeedbackStrip(benchmark::State& state, bool lit) {
     glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
     glLightfv(GL_LIGHT0, GL_SPECULAR, black);
     glEnable(GL_LIGHT0);
+    // The pipe normalises every normal it lights; so does GL here.
     if (lit) {
         glEnable(GL_LIGHTING);
+        glEnable(GL_NORMALIZE);
     } else {
         glDisable(GL_LIGHTING);
     }
@@ -457,6 +461,7 @@ void glFeedbackStrip(benchmark::State& state, bool lit) {
         }
     }
     glDisable(GL_LIGHTING);
+    glDisable(GL_NORMALIZE);
     state.counters["triangles/s"] = benchmark::Counter(static_cast<double>(triangles), benchmark::Counter::kIsRate);
     benchmark::DoNotOptimize(feedback[1]);
 }
