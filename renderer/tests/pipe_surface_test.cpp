@@ -10,6 +10,7 @@
 #include "pipe_context.h"
 #include "pipe_surface.h"
 
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -282,6 +283,50 @@ TEST_F(PipeSurfaceTest, SphereFamiliesAndCells) {
     }
     EXPECT_FLOAT_EQ(q.front()[7], 1.0f);
     EXPECT_FLOAT_EQ(q.back()[8 + 7], -1.0f);
+}
+
+TEST_F(PipeSurfaceTest, SpherePointsAreGluSpheres) {
+    // gluSphere starts its slices at +y, this sphere at +x: with a number
+    // of longitudes divisible by 4 both give the same set of points.
+    ASSERT_TRUE(glOracle_ready());
+    glViewport(0, 0, 2, 2);
+    glDepthRange(0, 1);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glScalef(0.5f, 0.5f, 0.5f);
+    glDisable(GL_LIGHTING);
+    GLUquadric* quadric = gluNewQuadric();
+    gluQuadricDrawStyle(quadric, GLU_POINT);
+    for (const auto& size : {std::array<int, 2>{4, 3}, {16, 9}, {64, 33}}) {
+        sphereCounts(size[0], size[1]);
+        std::vector<std::array<float, 32>> q;
+        cells(pipe_sphereIterator, &q);
+        std::vector<std::array<float, 3>> ours;
+        for (const auto& cell : q) {
+            for (int k = 0; k < 4; ++k) ours.push_back({cell[8 * k] / 2, cell[8 * k + 1] / 2, cell[8 * k + 2] / 2});
+        }
+        std::vector<GLfloat> buffer(static_cast<size_t>(size[0] * size[1]) * 16 + 64);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        gluSphere(quadric, 1, size[0], size[1] - 1);
+        const int n = glRenderMode(GL_RENDER);
+        std::vector<std::array<float, 3>> glu;
+        for (int i = 0; i + 4 <= n; i += 4) {
+            if (static_cast<int>(buffer[i]) != GL_POINT_TOKEN) break;
+            glu.push_back({buffer[i + 1] - 1, buffer[i + 2] - 1, buffer[i + 3] * 2 - 1});
+        }
+        ASSERT_FALSE(glu.empty());
+        auto near = [](const std::array<float, 3>& a, const std::vector<std::array<float, 3>>& set) {
+            return std::any_of(set.begin(), set.end(), [&](const std::array<float, 3>& b) {
+                return std::fabs(a[0] - b[0]) < 1e-5f && std::fabs(a[1] - b[1]) < 1e-5f && std::fabs(a[2] - b[2]) < 1e-5f;
+            });
+        };
+        for (const auto& p : ours) EXPECT_TRUE(near(p, glu)) << size[0] << " x " << size[1] << ": " << p[0] << " " << p[1] << " " << p[2];
+        for (const auto& p : glu) EXPECT_TRUE(near(p, ours)) << size[0] << " x " << size[1] << ": " << p[0] << " " << p[1] << " " << p[2];
+    }
+    gluDeleteQuadric(quadric);
 }
 
 TEST_F(PipeSurfaceTest, DriverFormatsByModeAndShadingType) {
