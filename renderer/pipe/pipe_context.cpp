@@ -11,6 +11,7 @@
 #include "pipe_matrix.h"
 #include "pipe_message.h"
 #include "pipe_sky.h"
+#include "pipe_surface.h"
 #include "pipe_node.h"
 
 #include <iterator>
@@ -101,6 +102,7 @@ void pipe_unload() {
     }
     pipe_freeSkySamples();
     pipeNode = PipeNode{};
+    pipe_resetSurfaces();
     pipe_clipReset();
 }
 

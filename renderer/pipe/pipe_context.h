@@ -86,6 +86,20 @@ struct PipeNode {
     // The primitive being processed: vertex count and vertex size in bytes.
     int vertexCount{};
     int vertexSize{};
+    // Primitive modes: shading type (0-3) with its extras and tangent
+    // switch (opcode 176), mesh kind (664), vertex-format flags (668), the
+    // word of opcode 616 (the strips' first face-normal formula), the
+    // vertex count of the previous mesh row, and the current point of a
+    // polyline (window x y z of the last end point).
+    int shadingType{};
+    uint32_t modeExtras{};
+    bool tangentSwitch{};
+    uint32_t meshKind{};
+    uint32_t vertexFormat{};
+    uint32_t faceFormulaWord{};
+    int previousRowCount{};
+    float currentPoint[3]{};
+
     // Values kept by the store opcodes for the stored modelling opcodes.
     float storedTranslation[3]{};
     float storedScale[3]{};

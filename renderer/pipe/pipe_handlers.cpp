@@ -15,6 +15,9 @@ void pipe_installHandlers(PipeHandler* table) {
     pipe_installLightingHandlers(table);
 
     // Primitives, vertex formats and strips.
+    pipe_installPrimitiveHandlers(table);
+    pipe_installStripHandlers(table);
 
     // Surface iterators.
+    pipe_installSurfaceHandlers(table);
 }

@@ -52,7 +52,10 @@ void consume() {}
 
 void setCulling() { pipeNode.cullOn = pipeMessage_word(0) != 0; }
 void setTwoSided() { pipeNode.twoSidedOn = pipeMessage_word(0) != 0; }
-void setFaceFormula() { pipeNode.secondFaceFormula = pipeMessage_word(0) == 1; }
+void setFaceFormula() {
+    pipeNode.faceFormulaWord = pipeMessage_word(0);
+    pipeNode.secondFaceFormula = pipeNode.faceFormulaWord == 1;
+}
 
 void setFaceNormal() {
     if (nodeMessage.wordCount >= 3 && pipeNode.current != nullptr) {

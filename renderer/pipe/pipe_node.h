@@ -13,3 +13,6 @@ void pipe_installModelViewHandlers(PipeHandler* table);
 void pipe_installProjectionHandlers(PipeHandler* table);
 void pipe_installViewportHandlers(PipeHandler* table);
 void pipe_installLightingHandlers(PipeHandler* table);
+void pipe_installPrimitiveHandlers(PipeHandler* table);
+void pipe_installStripHandlers(PipeHandler* table);
+void pipe_installSurfaceHandlers(PipeHandler* table);
