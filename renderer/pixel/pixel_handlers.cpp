@@ -1,6 +1,7 @@
 // The pixel node's opcode table: each group of handlers installs its slots.
 #include "pixel_frame.h"
 #include "pixel_node.h"
+#include "pixel_state.h"
 #include "pixel_textures.h"
 
 void pixel_installHandlers(PixelHandler* table) {
@@ -14,6 +15,7 @@ void pixel_installHandlers(PixelHandler* table) {
     table[OP_NODE_STATUS / 4] = pixel_statusReply;
 
     // Drawing state and cursor.
+    pixel_installDrawingState(table);
 
     // Texture bindings.
 

@@ -3,6 +3,7 @@
 // parameter block.
 #include "pixel_frame.h"
 #include "pixel_node.h"
+#include "pixel_state.h"
 #include "pixel_textures.h"
 
 #include "board_environment.h"
@@ -21,6 +22,8 @@ bool textureDebug = false;
 
 void pixelNode_startUp(int flagWord) {
     pixelTextures_release();
+    cursor_release();
+    drawingState_reset();
     frameStore_start(flagWord);
     pixelMemory_create();
     pixel_setStatus(0);
@@ -28,6 +31,8 @@ void pixelNode_startUp(int flagWord) {
 
 void pixelNode_exit() {
     pixelTextures_release();
+    cursor_release();
+    drawingState_release();
     frameStore_stop();
     pixelContexts_release();
     pixelMemory_release();

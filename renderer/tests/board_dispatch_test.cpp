@@ -110,9 +110,13 @@ TEST(BoardTables, SlotZeroIsEmptyUntilStartUpAndTheRestHoldTheEmptyEntries) {
     boardTables_build();
     for (const PipeTable& t : pipeTables) EXPECT_EQ(t.slots[0], nullptr);
     for (const PixelTable& t : pixelTables) EXPECT_EQ(t.slots[0], nullptr);
-    // The slots the pixel node serves so far: frame store, contexts,
-    // timing, textures and status.
-    const std::set<int> pixelSlots = {16 / 4, 20 / 4, 24 / 4, 96 / 4, 148 / 4, 192 / 4, 724 / 4, 732 / 4};
+    // The opcodes the pixel node serves so far: frame store, contexts,
+    // timing, textures, status, drawing state and cursor.
+    std::set<int> pixelSlots;
+    for (const int opcode : {16, 20, 24, 96, 148, 192, 724, 732, 68, 72, 108, 124, 128, 172, 176, 180, 184, 188, 256,
+                             260, 264, 556, 728, 744}) {
+        pixelSlots.insert(opcode / 4);
+    }
     for (int slot = 2; slot < kOpcodeSlots; ++slot) {
         EXPECT_EQ(pipeOpcodeTable[slot], pipe_forwardEntry) << slot;
         EXPECT_EQ(pixelOpcodeTable[slot] == pixel_unprocessedOpcode, pixelSlots.count(slot) == 0) << slot;
