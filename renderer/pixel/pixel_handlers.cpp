@@ -3,6 +3,8 @@
 #include "pixel_node.h"
 #include "pixel_state.h"
 #include "pixel_textures.h"
+#include "pixel_transfer.h"
+#include "pixel_window.h"
 
 void pixel_installHandlers(PixelHandler* table) {
     // Frame store, screen, contexts and status.
@@ -22,9 +24,11 @@ void pixel_installHandlers(PixelHandler* table) {
     // Triangles, lines and points.
 
     // Window operations and accumulation.
+    pixel_installWindowOperations(table);
 
     // Shading layer; shadow maps.
 
     // Image transfers and textures.
     table[148 / 4] = PNload_texture;
+    pixel_installTransfers(table);
 }

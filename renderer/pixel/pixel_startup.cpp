@@ -5,6 +5,8 @@
 #include "pixel_node.h"
 #include "pixel_state.h"
 #include "pixel_textures.h"
+#include "pixel_transfer.h"
+#include "pixel_window.h"
 
 #include "board_environment.h"
 #include "node_link.h"
@@ -24,6 +26,7 @@ void pixelNode_startUp(int flagWord) {
     pixelTextures_release();
     cursor_release();
     drawingState_reset();
+    transfer_reset();
     frameStore_start(flagWord);
     pixelMemory_create();
     pixel_setStatus(0);
@@ -31,6 +34,7 @@ void pixelNode_startUp(int flagWord) {
 
 void pixelNode_exit() {
     pixelTextures_release();
+    window_releaseAccumulator();
     cursor_release();
     drawingState_release();
     frameStore_stop();
