@@ -31,4 +31,5 @@ void pixel_installHandlers(PixelHandler* table) {
     // Image transfers and textures.
     table[148 / 4] = PNload_texture;
     pixel_installTransfers(table);
+    pixel_installImageFiles(table);
 }

@@ -31,3 +31,5 @@ int32_t transfer_readRow(int32_t x, int32_t y, uint32_t* out, int32_t n);
 uint32_t composite(int32_t type, float constant, uint32_t src, uint32_t dst);
 void transfer_reset();
 void pixel_installTransfers(PixelHandler* table);
+// PNput_image and PNget_image (image files to and from the frame store).
+void pixel_installImageFiles(PixelHandler* table);

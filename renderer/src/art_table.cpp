@@ -46,6 +46,7 @@ void artTable_build() {
     artAccumulation_install(ART_functions);
     artMessages_install(ART_functions);
     artPixelTransfer_install(ART_functions);
+    artImageFiles_install(ART_functions);
     artGlue_install(ART_functions);
     rememberedTable = nullptr;
     artTable_switch(0);

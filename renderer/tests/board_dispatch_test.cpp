@@ -115,7 +115,7 @@ TEST(BoardTables, SlotZeroIsEmptyUntilStartUpAndTheRestHoldTheEmptyEntries) {
     // operations and transfers.
     std::set<int> pixelSlots;
     for (const int opcode : {16, 20, 24, 96, 148, 192, 724, 732, 68, 72, 108, 124, 128, 172, 176, 180, 184, 188, 256,
-                             260, 264, 556, 728, 744, 28, 32, 44, 48, 52, 56, 60, 64, 76, 80, 84, 88, 92, 132}) {
+                             260, 264, 556, 728, 744, 28, 32, 36, 40, 44, 48, 52, 56, 60, 64, 76, 80, 84, 88, 92, 132}) {
         pixelSlots.insert(opcode / 4);
     }
     for (int slot = 2; slot < kOpcodeSlots; ++slot) {
