@@ -31,6 +31,11 @@ constexpr int kGetWords = 4;
 constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
 constexpr uint32_t kTopFirst = 0x20;  // TGA descriptor bit 5
 
+// Files are read and written through a buffer of this many bytes.
+constexpr size_t kFileBuffer = size_t{1} << 20;
+// Image rows are read this many at a time.
+constexpr uint32_t kBlockRows = 64;
+
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -69,8 +74,8 @@ public:
                                                                                                     : h_.bytesPerPixel;
             if (bytes_ < 1 || bytes_ > 4) return fail("PNput_image: error reading image file\n", kStatusFailed);
             start_ = std::ftell(file_);
-            row_.resize(static_cast<size_t>(h_.width) * bytes_);
-            return start_ >= 0;
+            rowBytes_ = static_cast<size_t>(h_.width) * bytes_;
+            return start_ >= 0 && rowBytes_ > 0;
         }
         const uint64_t pixels = static_cast<uint64_t>(h_.width) * h_.height;
         if (pixels == 0 || pixels > kMaxDecodedPixels) {
@@ -100,28 +105,47 @@ public:
     const uint32_t* row(uint32_t r) {
         const uint32_t stored = bottomUp() ? h_.height - 1 - r : r;
         if (image_) return image_.get() + static_cast<size_t>(stored) * h_.width;
-        const long offset = start_ + static_cast<long>(stored) * static_cast<long>(row_.size());
-        if (std::fseek(file_, offset, SEEK_SET) != 0 || std::fread(row_.data(), 1, row_.size(), file_) != row_.size()) {
+        const uint8_t* bytes = storedRow(stored);
+        if (bytes == nullptr) {
             nodePrint_printf("PNput_image: Error reading %s\n", path_.c_str());
             return nullptr;
         }
         words_.resize(h_.width);
         const size_t n = h_.width;
         switch (h_.mode) {
-            case MODE_RGBA_PACKED: convert_rgbaToWords(row_.data(), words_.data(), n); break;
-            case MODE_RGB_PACKED: convert_rgbToWords(row_.data(), words_.data(), n); break;
-            case MODE_CEL: convert_paletteToWords(row_.data(), optional_, words_.data(), n); break;
+            case MODE_RGBA_PACKED: convert_rgbaToWords(bytes, words_.data(), n); break;
+            case MODE_RGB_PACKED: convert_rgbToWords(bytes, words_.data(), n); break;
+            case MODE_CEL: convert_paletteToWords(bytes, optional_, words_.data(), n); break;
             default:
-                if (bytes_ == 1) convert_greyToWords(row_.data(), words_.data(), n);
-                if (bytes_ == 2) convert_555ToWords(row_.data(), words_.data(), n);
-                if (bytes_ == 3) convert_bgrToWords(row_.data(), words_.data(), n);
-                if (bytes_ == 4) convert_bgraToWords(row_.data(), words_.data(), n);
+                if (bytes_ == 1) convert_greyToWords(bytes, words_.data(), n);
+                if (bytes_ == 2) convert_555ToWords(bytes, words_.data(), n);
+                if (bytes_ == 3) convert_bgrToWords(bytes, words_.data(), n);
+                if (bytes_ == 4) convert_bgraToWords(bytes, words_.data(), n);
                 break;
         }
         return words_.data();
     }
 
 private:
+    // Stored row r from a block of rows read at once; the block starts at
+    // r, or ends at it when the rows are read bottom-up.  Null when the
+    // file ends before the row.
+    const uint8_t* storedRow(uint32_t r) {
+        const size_t rowBytes = rowBytes_;
+        if (r < blockFirst_ || r >= blockFirst_ + blockRows_) {
+            uint32_t rows = std::min<uint32_t>(kBlockRows, h_.height);
+            const uint32_t first = bottomUp() ? (r + 1 >= rows ? r + 1 - rows : 0) : r;
+            rows = std::min(rows, h_.height - first);
+            block_.resize(static_cast<size_t>(rows) * rowBytes);
+            blockFirst_ = first;
+            blockRows_ = 0;
+            const long offset = start_ + static_cast<long>(first) * static_cast<long>(rowBytes);
+            if (std::fseek(file_, offset, SEEK_SET) != 0) return nullptr;
+            blockRows_ = static_cast<uint32_t>(std::fread(block_.data(), 1, block_.size(), file_) / rowBytes);
+            if (r >= blockFirst_ + blockRows_) return nullptr;
+        }
+        return block_.data() + static_cast<size_t>(r - blockFirst_) * rowBytes;
+    }
     // TGA rows are stored bottom-up unless descriptor bit 5 says otherwise.
     bool bottomUp() const { return h_.magic == kTgaMagic && (h_.reserved & kTopFirst) == 0; }
     bool fail(const char* text, int status) {
@@ -136,7 +160,9 @@ private:
     const std::string& path_;
     uint32_t bytes_ = 0;
     long start_ = 0;
-    std::vector<uint8_t> row_;
+    size_t rowBytes_ = 0;
+    std::vector<uint8_t> block_;
+    uint32_t blockFirst_ = 0, blockRows_ = 0;
     std::vector<uint32_t> words_;
     std::unique_ptr<uint32_t, DruxDeleter> image_;
 };
@@ -151,6 +177,7 @@ void putImage(NodeMessage* m) {
         pixel_setStatus(kStatusFailed);
         return;
     }
+    std::setvbuf(file.get(), nullptr, _IOFBF, kFileBuffer);
     ImageHeader h;
     uint8_t* optional = nullptr;
     if (imageHeader_read(file.get(), &h, &optional) != 0) {
@@ -227,8 +254,8 @@ bool saveArea(FILE* file, int32_t x, int32_t y, int32_t width, int32_t height) {
     for (int32_t r = 0; r < height; ++r) {
         // TGA files (descriptor 0) hold the bottom row first.
         const int32_t row = tga ? y + height - 1 - r : y + r;
-        std::fill(words.begin(), words.end(), 0);
-        transfer_readRow(x, row, words.data(), width);
+        const int32_t got = std::max(transfer_readRow(x, row, words.data(), width), 0);
+        std::fill(words.begin() + got, words.end(), 0);
         encodeRow(format, words.data(), words.size(), bytes);
         if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
     }
@@ -244,6 +271,7 @@ void getImage(NodeMessage* m) {
         nodePrint_printf("PNget_image: error opening file %s\n", path.c_str());
         reply = static_cast<uint32_t>(-1);
     } else {
+        std::setvbuf(file.get(), nullptr, _IOFBF, kFileBuffer);
         const int output = nodeLink.hostOutput;
         nodeLink.hostOutput = 0;
         const bool sizes = width > 0 && height > 0 && x >= 0 && y >= 0;
