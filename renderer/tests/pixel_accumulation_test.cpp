@@ -9,6 +9,9 @@
 #include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -28,21 +31,41 @@ TEST_F(Accumulation, PassesMatchGlAccum) {
     }
     const float weights[kPasses] = {0.1f, 0.4f, 0.3f, 0.2f};
 
-    // OSMesa: 16-bit accumulation buffer.
-    OSMesaContext gl = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 16, nullptr);
-    ASSERT_NE(gl, nullptr);
-    std::vector<uint32_t> canvas(kW * kH);
-    ASSERT_TRUE(OSMesaMakeCurrent(gl, canvas.data(), GL_UNSIGNED_BYTE, kW, kH));
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glRasterPos2i(-1, -1);
-    for (int i = 0; i < kPasses; ++i) {
-        glDrawPixels(kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, images[i].data());
-        glAccum(i == 0 ? GL_LOAD : GL_ACCUM, weights[i]);
-    }
-    glAccum(GL_RETURN, 1.0f);
+    // OSMesa, in a child process of its own (the library keeps blocks to
+    // the end, which the leak checker would count): a 16-bit accumulation
+    // buffer; the result comes back through a pipe.
     std::vector<uint32_t> expected(kW * kH);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, expected.data());
-    OSMesaDestroyContext(gl);
+    int link[2];
+    ASSERT_EQ(pipe(link), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(link[0]);
+        OSMesaContext gl = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 16, nullptr);
+        std::vector<uint32_t> canvas(kW * kH);
+        if (gl == nullptr || !OSMesaMakeCurrent(gl, canvas.data(), GL_UNSIGNED_BYTE, kW, kH)) _exit(1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glRasterPos2i(-1, -1);
+        for (int i = 0; i < kPasses; ++i) {
+            glDrawPixels(kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, images[i].data());
+            glAccum(i == 0 ? GL_LOAD : GL_ACCUM, weights[i]);
+        }
+        glAccum(GL_RETURN, 1.0f);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, canvas.data());
+        const auto bytes = static_cast<ssize_t>(canvas.size() * 4);
+        _exit(write(link[1], canvas.data(), static_cast<size_t>(bytes)) == bytes ? 0 : 1);
+    }
+    close(link[1]);
+    size_t got = 0;
+    auto* into = reinterpret_cast<char*>(expected.data());
+    for (ssize_t n; got < expected.size() * 4 && (n = read(link[0], into + got, expected.size() * 4 - got)) > 0;) {
+        got += static_cast<size_t>(n);
+    }
+    close(link[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(got, expected.size() * 4);
 
     // The renderer: the same passes through the command table.
     ASSERT_EQ(artCall<131>(kW, kH), 0);
