@@ -20,6 +20,16 @@ inline void store4(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 inline uint32_t swapRedBlue(uint32_t w) { return (w & 0x0000FF00u) | (w & 0xFFu) << 16 | (w >> 16 & 0xFFu); }
 
+// Four 3-byte pixels as three words.
+inline void store4Pixels(uint8_t* dst, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    a &= 0x00FFFFFFu;
+    b &= 0x00FFFFFFu;
+    c &= 0x00FFFFFFu;
+    store4(dst, a | b << 24);
+    store4(dst + 4, b >> 8 | c << 16);
+    store4(dst + 8, c >> 16 | d << 8);
+}
+
 }  // namespace
 
 void convert_rgbToWords(const uint8_t* src, uint32_t* dst, size_t n) {
@@ -40,6 +50,7 @@ void convert_rgbToWords(const uint8_t* src, uint32_t* dst, size_t n) {
 void convert_wordsToRgb(const uint32_t* src, uint8_t* dst, size_t n) {
     size_t i = 0;
     if constexpr (kWide) {
+        for (; i + 4 <= n; i += 4, dst += 12) store4Pixels(dst, src[i], src[i + 1], src[i + 2], src[i + 3]);
         for (; i + 1 < n; ++i, dst += 3) store4(dst, src[i]);
     }
     for (; i < n; ++i, dst += 3) {
@@ -60,6 +71,10 @@ void convert_bgrToWords(const uint8_t* src, uint32_t* dst, size_t n) {
 void convert_wordsToBgr(const uint32_t* src, uint8_t* dst, size_t n) {
     size_t i = 0;
     if constexpr (kWide) {
+        for (; i + 4 <= n; i += 4, dst += 12) {
+            store4Pixels(dst, swapRedBlue(src[i]), swapRedBlue(src[i + 1]), swapRedBlue(src[i + 2]),
+                         swapRedBlue(src[i + 3]));
+        }
         for (; i + 1 < n; ++i, dst += 3) store4(dst, swapRedBlue(src[i]));
     }
     for (; i < n; ++i, dst += 3) {

@@ -101,29 +101,38 @@ public:
         return true;
     }
 
-    // Row r of the image (0 = top), converted; null on a read failure.
-    const uint32_t* row(uint32_t r) {
+    // n pixels of row r of the image (0 = top) from column x, converted
+    // into `into` when it is given; null on a read failure.
+    const uint32_t* row(uint32_t r, uint32_t x, uint32_t n, uint32_t* into) {
         const uint32_t stored = bottomUp() ? h_.height - 1 - r : r;
-        if (image_) return image_.get() + static_cast<size_t>(stored) * h_.width;
+        if (image_) {
+            const uint32_t* words = image_.get() + static_cast<size_t>(stored) * h_.width + x;
+            if (into == nullptr) return words;
+            std::memcpy(into, words, static_cast<size_t>(n) * 4);
+            return into;
+        }
         const uint8_t* bytes = storedRow(stored);
         if (bytes == nullptr) {
             nodePrint_printf("PNput_image: Error reading %s\n", path_.c_str());
             return nullptr;
         }
-        words_.resize(h_.width);
-        const size_t n = h_.width;
+        bytes += static_cast<size_t>(x) * bytes_;
+        if (into == nullptr) {
+            words_.resize(n);
+            into = words_.data();
+        }
         switch (h_.mode) {
-            case MODE_RGBA_PACKED: convert_rgbaToWords(bytes, words_.data(), n); break;
-            case MODE_RGB_PACKED: convert_rgbToWords(bytes, words_.data(), n); break;
-            case MODE_CEL: convert_paletteToWords(bytes, optional_, words_.data(), n); break;
+            case MODE_RGBA_PACKED: convert_rgbaToWords(bytes, into, n); break;
+            case MODE_RGB_PACKED: convert_rgbToWords(bytes, into, n); break;
+            case MODE_CEL: convert_paletteToWords(bytes, optional_, into, n); break;
             default:
-                if (bytes_ == 1) convert_greyToWords(bytes, words_.data(), n);
-                if (bytes_ == 2) convert_555ToWords(bytes, words_.data(), n);
-                if (bytes_ == 3) convert_bgrToWords(bytes, words_.data(), n);
-                if (bytes_ == 4) convert_bgraToWords(bytes, words_.data(), n);
+                if (bytes_ == 1) convert_greyToWords(bytes, into, n);
+                if (bytes_ == 2) convert_555ToWords(bytes, into, n);
+                if (bytes_ == 3) convert_bgrToWords(bytes, into, n);
+                if (bytes_ == 4) convert_bgraToWords(bytes, into, n);
                 break;
         }
-        return words_.data();
+        return into;
     }
 
 private:
@@ -206,21 +215,24 @@ void putImage(NodeMessage* m) {
     pixels = std::min<int64_t>(pixels, f.lastColumn - tx + 1);
     lines = std::min<int64_t>(lines, f.lastRow - ty + 1);
     for (int64_t r = 0; r < lines && pixels > 0; ++r) {
-        const uint32_t* row = source.row(static_cast<uint32_t>(y0 + r));
+        const auto k = static_cast<int32_t>(ty + r);
+        // A plain copy converts straight into the target row.
+        uint32_t* direct = transfer_directRow(k, static_cast<int32_t>(tx));
+        const uint32_t* row = source.row(static_cast<uint32_t>(y0 + r), static_cast<uint32_t>(x0),
+                                         static_cast<uint32_t>(pixels), direct);
         if (row == nullptr) {
             pixel_setStatus(kStatusFailed);
             return;
         }
-        const auto k = static_cast<int32_t>(ty + r);
-        transfer_storeRow(k, static_cast<int32_t>(tx), row + x0, static_cast<int32_t>(pixels));
+        if (direct == nullptr) transfer_storeRow(k, static_cast<int32_t>(tx), row, static_cast<int32_t>(pixels));
         transfer_pushRow(k, static_cast<int32_t>(tx), static_cast<int32_t>(pixels));
     }
 }
 
 // The bytes of one saved row in the current format.
 void encodeRow(int32_t format, const uint32_t* words, size_t n, std::vector<uint8_t>& out) {
-    out.clear();
     if (format == MODE_TGA_RLE) {
+        out.clear();
         tga_encodeRleRow(words, n, out);
         return;
     }
@@ -254,9 +266,18 @@ bool saveArea(FILE* file, int32_t x, int32_t y, int32_t width, int32_t height) {
     for (int32_t r = 0; r < height; ++r) {
         // TGA files (descriptor 0) hold the bottom row first.
         const int32_t row = tga ? y + height - 1 - r : y + r;
-        const int32_t got = std::max(transfer_readRow(x, row, words.data(), width), 0);
-        std::fill(words.begin() + got, words.end(), 0);
-        encodeRow(format, words.data(), words.size(), bytes);
+        // Rows whose words need nothing from an alpha plane are read in place.
+        const uint32_t* source = format != MODE_RGBA_PACKED && row <= frameStore.lastRow && x + width - 1 <= frameStore.lastColumn
+                                     ? transfer_targetRow(row)
+                                     : nullptr;
+        if (source != nullptr) {
+            source += x;
+        } else {
+            const int32_t got = std::max(transfer_readRow(x, row, words.data(), width), 0);
+            std::fill(words.begin() + got, words.end(), 0);
+            source = words.data();
+        }
+        encodeRow(format, source, words.size(), bytes);
         if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
     }
     return true;
