@@ -2,9 +2,9 @@
 // the perspective-divided planes of normal and eye-space position, and at
 // each pixel the depth test, the light lists with specular terms, shadows
 // and sky sums, the depth cue and blending.
-#include "pixel_drawing_inputs.h"
 #include "pixel_frame.h"
 #include "pixel_shading.h"
+#include "pixel_state.h"
 
 #include "art_glue.h"
 #include "node_link.h"
@@ -134,11 +134,10 @@ void shadePixel(const ShadedTriangle& t, const float* v, float q, const float* p
         for (int c = 0; c < 3; ++c) colour[c] = pixelShading.coefficients[3 + c];
     }
     if ((t.flags & SHADE_DEPTH_CUE) != 0) {
-        const DepthCue& cue = pixel_depthCue();
-        const float value = e <= cue.nearDepth ? cue.nearValue
-                            : e < cue.farDepth ? cue.nearValue + (e - cue.nearDepth) * cue.slope
-                                               : cue.farValue;
-        for (int c = 0; c < 3; ++c) colour[c] = cue.colour[c] * value * 255.0f + colour[c] * (1.0f - value);
+        // Near depth, far depth, near value, far value, colour, slope.
+        const float* cue = pixel_context()->depthCue;
+        const float value = e <= cue[0] ? cue[2] : e < cue[1] ? cue[2] + (e - cue[0]) * cue[7] : cue[3];
+        for (int c = 0; c < 3; ++c) colour[c] = cue[4 + c] * value * 255.0f + colour[c] * (1.0f - value);
     }
 }
 
@@ -242,7 +241,7 @@ void pixel_shadedTriangle(NodeMessage* message) {
     t.inMap = pixelShading.passActive;
     if (!t.noColour && f.frame == nullptr) return;
     t.perspective = pipeNode.current == nullptr || pipeNode.current->projectionKind != PIPE_PROJECTION_PARALLEL;
-    t.blend = pixel_blendFactor();
+    t.blend = drawingState.blending ? drawingState.blend : 0.0f;
     const float R = s[0] - 1.0f, L = s[0];
     const int k0 = s[3] - 0.5f >= 0.0f ? static_cast<int>(s[3] - 0.5f) : -1;
     const int kB = static_cast<int>(s[4] + 0.5f);
