@@ -51,6 +51,8 @@ struct PixelContext {
     void* lightTable;
     void* lightLists[4];
     float matrix[16];  // the context matrix (opcode 700)
+    // Near depth, far depth, near value, far value, red, green, blue, slope.
+    float depthCue[8];
 };
 constexpr int kPixelContexts = 32;
 // The current context (never null once the node has started).

@@ -2,7 +2,10 @@
 #include "pixel_frame.h"
 #include "pixel_node.h"
 #include "pixel_shading.h"
+#include "pixel_state.h"
 #include "pixel_textures.h"
+#include "pixel_transfer.h"
+#include "pixel_window.h"
 
 void pixel_installHandlers(PixelHandler* table) {
     // Frame store, screen, contexts and status.
@@ -15,16 +18,20 @@ void pixel_installHandlers(PixelHandler* table) {
     table[OP_NODE_STATUS / 4] = pixel_statusReply;
 
     // Drawing state and cursor.
+    pixel_installDrawingState(table);
 
     // Texture bindings.
 
     // Triangles, lines and points.
 
     // Window operations and accumulation.
+    pixel_installWindowOperations(table);
 
     // Shading layer; shadow maps.
     pixelShading_install(table);
 
     // Image transfers and textures.
     table[148 / 4] = PNload_texture;
+    pixel_installTransfers(table);
+    pixel_installImageFiles(table);
 }

@@ -2,9 +2,9 @@
 // the perspective-divided planes of normal and eye-space position, and at
 // each pixel the depth test, the light lists with specular terms, shadows
 // and sky sums, the depth cue and blending.
-#include "pixel_drawing_inputs.h"
 #include "pixel_frame.h"
 #include "pixel_shading.h"
+#include "pixel_state.h"
 
 #include "art_glue.h"
 #include "node_link.h"
@@ -30,7 +30,8 @@ struct ShadedTriangle {
     float value[kMaxPlanes];
     uint32_t flags;
     bool perspective;
-    bool shadowPass;
+    bool noColour;  // the shadow-pass flag: depth only
+    bool inMap;     // the depth buffer is a shadow map
     float blend;
 };
 
@@ -133,11 +134,10 @@ void shadePixel(const ShadedTriangle& t, const float* v, float q, const float* p
         for (int c = 0; c < 3; ++c) colour[c] = pixelShading.coefficients[3 + c];
     }
     if ((t.flags & SHADE_DEPTH_CUE) != 0) {
-        const DepthCue& cue = pixel_depthCue();
-        const float value = e <= cue.nearDepth ? cue.nearValue
-                            : e < cue.farDepth ? cue.nearValue + (e - cue.nearDepth) * cue.slope
-                                               : cue.farValue;
-        for (int c = 0; c < 3; ++c) colour[c] = cue.colour[c] * value * 255.0f + colour[c] * (1.0f - value);
+        // Near depth, far depth, near value, far value, colour, slope.
+        const float* cue = pixel_context()->depthCue;
+        const float value = e <= cue[0] ? cue[2] : e < cue[1] ? cue[2] + (e - cue[0]) * cue[7] : cue[3];
+        for (int c = 0; c < 3; ++c) colour[c] = cue[4 + c] * value * 255.0f + colour[c] * (1.0f - value);
     }
 }
 
@@ -153,13 +153,13 @@ float* depthRow(int k) {
 void drawRow(ShadedTriangle& t, int k, int xl, int xr, float xs) {
     const FrameStore& f = frameStore;
     int last = f.lastColumn;
-    if (t.shadowPass) last = last < pixelShading.passSize - 1 ? last : pixelShading.passSize - 1;
+    if (t.inMap) last = last < pixelShading.passSize - 1 ? last : pixelShading.passSize - 1;
     const int right = xr < last ? xr : last;
     const int left = xl > 0 ? xl : 0;
     if (right < left) return;
     float v[kMaxPlanes];
     for (int i = 0; i < t.planes; ++i) v[i] = t.value[i] - (xs - static_cast<float>(right)) * t.a[i];
-    uint32_t* row = t.shadowPass ? nullptr : frameRow(k);
+    uint32_t* row = t.noColour ? nullptr : frameRow(k);
     float* depth = depthRow(k);
     const bool writeDepth = (t.flags & SHADE_NO_DEPTH_WRITE) == 0;
     const bool single = f.rowBytes == 0;
@@ -174,7 +174,7 @@ void drawRow(ShadedTriangle& t, int k, int xl, int xr, float xs) {
         // A point at infinity or not a number is never drawn nor stored.
         if (!std::isfinite(z) || !std::isfinite(q)) return;
         if (depth != nullptr && z > depth[x]) return;
-        if (!t.shadowPass) {
+        if (!t.noColour) {
             if (row == nullptr) return;
             float colour[3];
             shadePixel(t, v, q, p, e, colour);
@@ -205,7 +205,7 @@ void drawRow(ShadedTriangle& t, int k, int xl, int xr, float xs) {
 // plane values advance by b each row.
 void walkPart(ShadedTriangle& t, float R, float L, float slopeR, float slopeL, int first, int end, float dy,
               float xs) {
-    const int lastRow = t.shadowPass && pixelShading.passSize - 1 < frameStore.lastRow ? pixelShading.passSize - 1
+    const int lastRow = t.inMap && pixelShading.passSize - 1 < frameStore.lastRow ? pixelShading.passSize - 1
                                                                                       : frameStore.lastRow;
     for (int k = first; k >= end; --k) {
         const float fr = R - dy * slopeR + 0.5f, fl = L - dy * slopeL + 0.5f;
@@ -236,11 +236,12 @@ void pixel_shadedTriangle(NodeMessage* message) {
         if (!(s[i] > -kWordLimit && s[i] < kWordLimit)) return;
     }
     const FrameStore& f = frameStore;
-    t.shadowPass = pixelShading.passActive;
-    if (!t.shadowPass && f.frame == nullptr) return;
     t.flags = mode15 ? pixelShading.flags15 : pixelShading.flags14;
+    t.noColour = (t.flags & SHADE_SHADOW_PASS) != 0;
+    t.inMap = pixelShading.passActive;
+    if (!t.noColour && f.frame == nullptr) return;
     t.perspective = pipeNode.current == nullptr || pipeNode.current->projectionKind != PIPE_PROJECTION_PARALLEL;
-    t.blend = pixel_blendFactor();
+    t.blend = drawingState.blending ? drawingState.blend : 0.0f;
     const float R = s[0] - 1.0f, L = s[0];
     const int k0 = s[3] - 0.5f >= 0.0f ? static_cast<int>(s[3] - 0.5f) : -1;
     const int kB = static_cast<int>(s[4] + 0.5f);

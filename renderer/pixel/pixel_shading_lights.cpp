@@ -3,9 +3,9 @@
 // forwards (580-592), the switch PAmodify_light (596), ambient colour
 // (600), material (604), the context matrix (700), bump axes (716) and the
 // shading flags (720).
-#include "pixel_drawing_inputs.h"
 #include "pixel_frame.h"
 #include "pixel_shading.h"
+#include "pixel_state.h"
 #include "pixel_textures.h"
 
 #include "drux_memory.h"
@@ -256,7 +256,7 @@ void pixel_material(NodeMessage* message) {
     for (int i = 0; i < count; ++i) pixelShading.material[i] = word(message, i);
     for (int i = 0; i < 9; ++i) pixelShading.coefficients[i] = pixelShading.material[i] * 255.0f;
     pixelShading.specularOn = pixelShading.material[9] > 0.0f;
-    if (pixelShading.material[10] != pixel_blendFactor()) pixel_setBlendFactor(pixelShading.material[10]);
+    if (pixelShading.material[10] != drawingState.blend) pixel_setBlendFactor(pixelShading.material[10]);
     pixel_updateProducts();
 }
 

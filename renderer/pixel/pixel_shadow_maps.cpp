@@ -3,9 +3,9 @@
 // that redirects the depth buffer to the map (688, 692), the read-back to
 // the host (736), map sharing and writing from the host (740), and the
 // release of maps.
-#include "pixel_drawing_inputs.h"
 #include "pixel_frame.h"
 #include "pixel_shading.h"
+#include "pixel_state.h"
 #include "pixel_textures.h"
 
 #include "art_state.h"
@@ -66,7 +66,7 @@ void startPass(float* map, int32_t n) {
     pixelShading.savedDepthStride = f.depthStride;
     pixelShading.savedDepthOffset = f.depthNodeOffset;
     f.depth = map;
-    if (nodeLink.nodeNumber == 0) std::fill(map, map + static_cast<int64_t>(n) * n, pixel_depthClearValue());
+    if (nodeLink.nodeNumber == 0) std::fill(map, map + static_cast<int64_t>(n) * n, drawingState.depthClear);
     f.depthRowBytes = n * 4;
     f.depthStride = nodeLink.nodeCount * n * 4;
     f.depthNodeOffset = nodeLink.nodeNumber * n * 4;

@@ -4,7 +4,10 @@
 #include "pixel_frame.h"
 #include "pixel_node.h"
 #include "pixel_shading.h"
+#include "pixel_state.h"
 #include "pixel_textures.h"
+#include "pixel_transfer.h"
+#include "pixel_window.h"
 
 #include "board_environment.h"
 #include "node_link.h"
@@ -23,6 +26,9 @@ bool textureDebug = false;
 void pixelNode_startUp(int flagWord) {
     pixel_releaseShadowMaps();
     pixelTextures_release();
+    cursor_release();
+    drawingState_reset();
+    transfer_reset();
     frameStore_start(flagWord);
     pixelMemory_create();
     pixelShading_start();
@@ -32,6 +38,9 @@ void pixelNode_startUp(int flagWord) {
 void pixelNode_exit() {
     pixel_releaseShadowMaps();
     pixelTextures_release();
+    window_releaseAccumulator();
+    cursor_release();
+    drawingState_release();
     frameStore_stop();
     pixelContexts_release();
     pixelMemory_release();

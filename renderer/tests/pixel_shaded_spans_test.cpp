@@ -4,12 +4,12 @@
 // perspective-correct interpolation and the lighting formulas written
 // here; the shadow pass writing eye distances into a map smaller than the
 // window; blending and the lighting switch.
-#include "pixel_fixture.h"
+#include "pixel_shading_fixture.h"
 
 #include "art_glue.h"
 #include "node_link.h"
 #include "pipe_context.h"
-#include "pixel_drawing_inputs.h"
+#include "pixel_state.h"
 #include "pixel_frame.h"
 #include "pixel_node.h"
 #include "pixel_shading.h"
@@ -129,10 +129,10 @@ Vec shade(const Scene& s, const Interpolated& at) {
 
 int rounded(double c) { return static_cast<int>(std::clamp(std::trunc(c + 0.5), 0.0, 255.0)); }
 
-class ShadedSpansTest : public PixelFixture {
+class ShadedSpansTest : public ShadingFixture {
 protected:
     void SetUp() override {
-        PixelFixture::SetUp();
+        ShadingFixture::SetUp();
         send(8, {});
         ASSERT_NE(pipeNode.current, nullptr);
         pipeNode.current->projectionKind = PIPE_PROJECTION_PERSPECTIVE;
@@ -160,7 +160,7 @@ protected:
             }
         }
         pixel(596, {static_cast<uint32_t>(-1), static_cast<uint32_t>(-1), 1});
-        pixel_setDepthCue(s.cue);
+        pixelFloats(728, std::vector<float>(s.cue, s.cue + 7));
         pixel(720, {SHADE_LIGHTING | SHADE_SHADOWS | (s.depthCue ? SHADE_DEPTH_CUE : 0u)});
     }
 
@@ -295,7 +295,7 @@ TEST_F(ShadedSpansTest, ShadowPassWritesEyeDistancesOnlyInsideTheMap) {
     Scene s;
     s.lights.push_back({2, {0, 0, 0}, {1, 1, 1}, 0, false});
     useScene(s);
-    pixel_setDepthClearValue(100.0f);
+    pixelFloats(108, {0.0f, 100.0f});
     pixel(688, {0, 80});
     ASSERT_TRUE(pixelShading.passActive);
     pixel(720, {SHADE_SHADOW_PASS | SHADE_LIGHTING});

@@ -2,11 +2,11 @@
 // with growth, lists and switches, definitions with their products,
 // ambient colour, material and the shading flags, the frame start, and the
 // sample-set references the pipe node forwards.
-#include "pixel_fixture.h"
+#include "pixel_shading_fixture.h"
 
 #include "node_link.h"
 #include "pipe_context.h"
-#include "pixel_drawing_inputs.h"
+#include "pixel_state.h"
 #include "pixel_frame.h"
 #include "pixel_shading.h"
 #include "pixel_textures.h"
@@ -19,7 +19,7 @@
 namespace renderertest {
 namespace {
 
-class PixelShadingTest : public PixelFixture {
+class PixelShadingTest : public ShadingFixture {
 protected:
     static PixelLight* light(int i) { return pixel_lights(pixel_context()) + i; }
     static int capacity() { return pixel_context()->lightCount; }
@@ -129,7 +129,7 @@ TEST_F(PixelShadingTest, MaterialAndAmbientGiveTheProducts) {
     EXPECT_FALSE(pixelShading.specularOn);
     // A transparency that differs from the blend factor sets it.
     material(0.2f, 0.6f, 0.4f, 0.0f, 0.25f);
-    EXPECT_FLOAT_EQ(pixel_blendFactor(), 0.25f);
+    EXPECT_FLOAT_EQ(drawingState.blend, 0.25f);
 }
 
 TEST_F(PixelShadingTest, SkySetsFromThePipeNodeAreKept) {

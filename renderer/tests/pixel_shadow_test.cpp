@@ -2,12 +2,12 @@
 // bounds against a count in the test, map creation with the shadow pass
 // and its limits, the read-back in chunks, sharing and writing maps, and
 // the host's shadow slots over the whole link.
-#include "pixel_fixture.h"
+#include "pixel_shading_fixture.h"
 
 #include "art_state.h"
 #include "art_table.h"
 #include "node_link.h"
-#include "pixel_drawing_inputs.h"
+#include "pixel_state.h"
 #include "pixel_frame.h"
 #include "pixel_shading.h"
 #include "pixel_textures.h"
@@ -23,7 +23,7 @@
 namespace renderertest {
 namespace {
 
-class PixelShadowTest : public PixelFixture {
+class PixelShadowTest : public ShadingFixture {
 protected:
     static PixelLight* light(int i) { return pixel_lights(pixel_context()) + i; }
     static void defineLight(int opcode, int index) {
@@ -143,7 +143,7 @@ TEST_F(PixelShadowTest, CreationRedirectsTheDepthBufferUntilThePassEnds) {
     screen(64, 48, 5.0f);
     float* depth = frameStore.depth;
     const int32_t stride = frameStore.depthStride;
-    pixel_setDepthClearValue(3.0f);
+    pixelFloats(108, {0.0f, 3.0f});
     artState.shadowDepthScale = 2.0f;
     artState.shadowDepthOffset = 0.5f;
     defineLight(584, 0);

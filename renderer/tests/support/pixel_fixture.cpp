@@ -1,73 +1,66 @@
-// The pixel-node fixture: start, direct messages, replies and the screen.
+// The pixel-node test fixture (see pixel_fixture.h).
 #include "pixel_fixture.h"
 
+#include "art_state.h"
+#include "art_table.h"
 #include "node_link.h"
-#include "pixel_frame.h"
 #include "pixel_node.h"
+#include "tick_clock.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace renderertest {
-namespace {
 
-constexpr uint16_t kNoReply = 0x7FFF;
-
-}  // namespace
-
-void PixelFixture::SetUp() {
+void PixelNode::SetUp() {
     BoardFixture::SetUp();
+    artState = ArtState{};
+    artTable_build();
     boardTables_build();
     ASSERT_EQ(NODEinit(0), 0);
     pixel_initNode();
+    // The tests send the pixel node's own message forms: the pipe passes
+    // every message on unchanged.
+    for (int slot = 1; slot < kOpcodeSlots; ++slot) pipeOpcodeTable[slot] = pipe_forwardEntry;
 }
 
-void PixelFixture::TearDown() { BoardFixture::TearDown(); }
-
-void PixelFixture::pixel(int opcode, std::vector<uint32_t> words) {
-    NodeMessage m{static_cast<int16_t>(words.size()), static_cast<uint16_t>(opcode), words.data()};
-    hostMessage.opcode = kNoReply;  // replaced by a reply only
-    pixelOpcodeTable[opcode / 4](&m);
+void PixelNode::TearDown() {
+    NODEexit();
+    tickClock_set(nullptr);
+    BoardFixture::TearDown();
 }
 
-void PixelFixture::pixelFloats(int opcode, const std::vector<float>& values) {
-    std::vector<uint32_t> words;
-    for (float v : values) words.push_back(bits(v));
-    pixel(opcode, words);
+void PixelNode::screen(int w, int h, int pw, int ph, bool force) {
+    send(16, {static_cast<uint32_t>((w & 0x7FFF) | (force ? 0x8000 : 0)) | (static_cast<uint32_t>(h & 0xFFFF) << 16),
+              halves(pw, ph)});
 }
 
-std::optional<std::vector<uint32_t>> PixelFixture::reply(int opcode) {
-    int replyOpcode = 0, bytes = 0;
-    uint32_t* words = nullptr;
-    nodeLink.ops.receive(nodeLink.pipeToHost, &replyOpcode, &bytes, &words, 0);
-    std::optional<std::vector<uint32_t>> result;
-    if (replyOpcode == opcode) result.emplace(words, words + std::max(bytes, 0) / 4);
-    nodeLink.ops.release(nodeLink.pipeToHost);
-    hostMessage.opcode = kNoReply;
-    return result;
+size_t PixelNode::drux() { return vennadokTest_liveTaggedBlocks("Drux"); }
+
+std::vector<uint32_t> PixelNode::row(int k) {
+    const uint32_t* r = frameRow(k);
+    if (r == nullptr) return {};
+    return {r, r + frameStore.width};
 }
 
-void PixelFixture::screen(int width, int height, float depth) {
-    pixel(16, {static_cast<uint32_t>(width | 0x8000) | static_cast<uint32_t>(height) << 16,
-               static_cast<uint32_t>(width) | static_cast<uint32_t>(height) << 16});
-    PNalloc_buffer(BUF_FRAME | BUF_DEPTH);
-    ASSERT_NE(frameStore.frame, nullptr);
-    ASSERT_NE(frameStore.depth, nullptr);
-    std::fill(frameStore.depth, frameStore.depth + width * height, depth);
+std::vector<uint32_t> PixelNode::frame() {
+    std::vector<uint32_t> all;
+    for (int k = 0; k <= frameStore.lastRow; ++k) {
+        const std::vector<uint32_t> r = row(k);
+        all.insert(all.end(), r.begin(), r.end());
+    }
+    return all;
 }
 
-uint32_t PixelFixture::bits(float v) {
+uint32_t PixelNode::fw(float value) {
     uint32_t w;
-    std::memcpy(&w, &v, 4);
+    std::memcpy(&w, &value, 4);
     return w;
 }
 
-float PixelFixture::value(uint32_t word) {
-    float v;
-    std::memcpy(&v, &word, 4);
-    return v;
+uint32_t PixelNode::halves(int low, int high) {
+    return static_cast<uint32_t>(low & 0xFFFF) | (static_cast<uint32_t>(high & 0xFFFF) << 16);
 }
 
 }  // namespace renderertest

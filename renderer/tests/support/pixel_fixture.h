@@ -1,33 +1,33 @@
-// The fixture of the pixel-node tests: the board started in-process with
-// the pixel node's start (ARTinit's hook), messages handed straight to the
-// pixel node's handlers, its replies read back from the channel, and the
-// node taken down at the end.
+// The fixture of the pixel-node tests: the board started through NODEinit
+// with the command table built and the pixel side initialised, a screen
+// set by message, and the frame read back through the frame store.
 #pragma once
 
 #include "board_fixture.h"
 
+#include "pixel_frame.h"
+
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace renderertest {
 
-class PixelFixture : public BoardFixture {
+class PixelNode : public BoardFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    // Hands one message to the pixel node's handler of opcode.
-    static void pixel(int opcode, std::vector<uint32_t> words);
-    static void pixelFloats(int opcode, const std::vector<float>& values);
-    // The words of the node's pending reply when it has opcode.
-    static std::optional<std::vector<uint32_t>> reply(int opcode);
-    // A virtual screen of width x height with the frame and a depth buffer
-    // filled with depth.
-    static void screen(int width, int height, float depth);
-
-    static uint32_t bits(float v);
-    static float value(uint32_t word);
+    // Opcode 16: width (bit 15 forces a virtual screen), height, physical sizes.
+    static void screen(int w, int h, int pw, int ph, bool force = false);
+    // The tagged blocks the renderer holds.
+    static size_t drux();
+    // The frame's local row k, width pixels.
+    static std::vector<uint32_t> row(int k);
+    // Every frame pixel, row by row.
+    static std::vector<uint32_t> frame();
+    // The bits of a float, as a message word.
+    static uint32_t fw(float value);
+    // Two 16-bit halves in one word.
+    static uint32_t halves(int low, int high);
 };
 
 }  // namespace renderertest
