@@ -6,6 +6,7 @@
 #include "drux_memory.h"
 #include "node_link.h"
 #include "node_print.h"
+#include "pipe_clip.h"
 #include "pipe_matrix.h"
 #include "pipe_message.h"
 #include "pipe_node.h"
@@ -95,6 +96,7 @@ void pipe_unload() {
         context = nullptr;
     }
     pipeNode = PipeNode{};
+    pipe_clipReset();
 }
 
 void pipe_installContextHandlers(PipeHandler* table) {

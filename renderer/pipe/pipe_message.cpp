@@ -26,13 +26,17 @@ void pipeMessage_copyFloats(float* dest, int count) {
     if (n > 0) std::memcpy(dest, nodeMessage.words, static_cast<size_t>(n) * 4);
 }
 
+void pipeMessage_send(uint16_t opcode, int wordCount, uint32_t* words) {
+    nodeMessage.opcode = opcode;
+    nodeMessage.wordCount = static_cast<int16_t>(wordCount);
+    nodeMessage.words = words;
+    nodeLink_forwardToPixel();
+}
+
 void pipeMessage_forward(uint16_t opcode, int wordCount, const uint32_t* words) {
     const int n = std::clamp(wordCount, 0, 16);
     std::copy(words, words + n, ownWords);
-    nodeMessage.opcode = opcode;
-    nodeMessage.wordCount = static_cast<int16_t>(n);
-    nodeMessage.words = ownWords;
-    nodeLink_forwardToPixel();
+    pipeMessage_send(opcode, n, ownWords);
 }
 
 void pipeMessage_forwardFloats(uint16_t opcode, int count, const float* values) {

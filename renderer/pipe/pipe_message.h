@@ -17,7 +17,10 @@ inline float pipeMessage_float(int i) { return std::bit_cast<float>(pipeMessage_
 // Copies the message's first words (at most count) into dest; the rest of
 // dest stays as it was.
 void pipeMessage_copyFloats(float* dest, int count);
-// Forwards opcode with the given words to the pixel node.
+// Sends opcode with words the node keeps (not copied; they stay until the
+// next message) to the pixel node.
+void pipeMessage_send(uint16_t opcode, int wordCount, uint32_t* words);
+// Forwards opcode with the given words (at most 16, copied) to the pixel node.
 void pipeMessage_forward(uint16_t opcode, int wordCount, const uint32_t* words);
 void pipeMessage_forwardFloats(uint16_t opcode, int count, const float* values);
 // Replies to the host, only while the reply path is open.

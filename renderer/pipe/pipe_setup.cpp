@@ -1,0 +1,209 @@
+// Triangle and line set-up messages (see pipe_setup.h).
+#include "pipe_setup.h"
+
+#include "pipe_context.h"
+#include "pipe_message.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int kMaxPlanes = 9;
+// A horizontal line is sent as a steep one 1/1024 pixel high.
+constexpr float kFlatHeight = 1.0f / 1024.0f;
+// Coordinates a line end may have for its snapping conversion.
+constexpr float kSnapLimit = 2147483648.0f;
+
+// The node-wide buffer the set-up messages are sent from.
+uint32_t setupWords[kPipeTriangleSetupWords];
+
+// dx/dy from p to q; 0 for a flat edge.
+float slope(const float* p, const float* q) { return q[1] == p[1] ? 0.0f : (q[0] - p[0]) / (q[1] - p[1]); }
+
+void plane(const float* a, const float* b, const float* k, int word, float g, float* out) {
+    const float e1x = b[0] - a[0], e1y = b[1] - a[1];
+    const float e2x = k[0] - b[0], e2y = k[1] - b[1];
+    const float dBA = b[word] - a[word], dKB = k[word] - b[word];
+    const float dx = (dBA * e2y - dKB * e1y) * g;
+    const float dy = (dKB * e1x - dBA * e2x) * g;
+    out[0] = dx;
+    out[1] = dy;
+    out[2] = a[word] - a[0] * dx - a[1] * dy;
+}
+
+void send(uint16_t opcode, const float* words, int count) {
+    std::memcpy(setupWords, words, static_cast<size_t>(count) * 4);
+    pipeMessage_send(opcode, count, setupWords);
+}
+
+// A line end's coordinate on the 1/64 grid, without the 1/256 offset.
+bool snapLineEnd(float v, float& snapped) {
+    if (!(v > -kSnapLimit && v < kSnapLimit)) return false;
+    const float whole = static_cast<float>(static_cast<int32_t>(v));
+    snapped = whole + static_cast<float>(static_cast<int32_t>((v - whole) * 64.0f + 0.5f)) / 64.0f;
+    return true;
+}
+
+int lineClass(float s) { return s > 1.0f ? 1 : s < -1.0f ? 2 : 0; }
+
+// The words both line set-ups share (0-6) for ends u and l, ordered here;
+// gives the class and leaves u, l ordered.
+struct LineEnds {
+    const float* u;
+    const float* l;
+};
+
+LineEnds orderEnds(const float* p, const float* q) {
+    if (q[1] < p[1]) return {q, p};
+    // Horizontal lines run from the left end.
+    if (q[1] == p[1] && q[0] < p[0]) return {q, p};
+    return {p, q};
+}
+
+int lineHeader(const float* u, const float* l, float* out) {
+    out[1] = u[1];
+    out[2] = l[1];
+    out[3] = u[0];
+    out[5] = l[0];
+    out[4] = out[6] = 0.0f;
+    if (u[0] == l[0] && u[1] == l[1]) {
+        out[0] = 3;
+        return 3;
+    }
+    const float dx = l[0] - u[0];
+    if (u[1] == l[1]) {
+        out[2] = l[1] + kFlatHeight;
+        out[4] = dx / kFlatHeight;
+        out[6] = kFlatHeight / dx;
+        out[0] = 1;
+        return 1;
+    }
+    const float s = dx / (l[1] - u[1]);
+    const int c = lineClass(s);
+    out[4] = s;
+    if (c != 0) out[6] = 1.0f / s;
+    out[0] = static_cast<float>(c);
+    return c;
+}
+
+}  // namespace
+
+bool pipe_triangleHasDepth(uint16_t opcode) {
+    switch (opcode) {
+        case 324:
+        case 336:
+        case 340:
+        case 344:
+            return true;
+        default:
+            return (pipeNode.modeBits & kPipeModeDepth) != 0;
+    }
+}
+
+int pipe_setupTriangle(const float* a, const float* b, const float* k, float* out, int planes, bool depth) {
+    if (planes < 0 || planes > kMaxPlanes) return 0;
+    for (const float* v : {a, b, k}) {
+        if (!std::isfinite(v[0]) || !std::isfinite(v[1])) return 0;
+    }
+    if (k[1] > b[1]) std::swap(b, k);
+    if (b[1] > a[1]) std::swap(a, b);
+    if (k[1] > b[1]) std::swap(b, k);
+    const float d1x = b[0] - a[0], d1y = b[1] - a[1];
+    const float d2x = k[0] - a[0], d2y = k[1] - a[1];
+    const float area = d2y * d1x - d2x * d1y;
+    if (area == 0.0f) return 0;
+    const float e1x = d1x, e1y = d1y, e2x = k[0] - b[0], e2y = k[1] - b[1];
+    const float g = 1.0f / (e2y * e1x - e2x * e1y);
+    if (!std::isfinite(g)) return 0;
+
+    const float sAK = slope(a, k), sAB = slope(a, b), sBK = slope(b, k);
+    const float xL = a[0] - (a[1] - b[1]) * sAK;
+    out[0] = a[0];
+    out[3] = a[1];
+    out[4] = b[1];
+    out[5] = k[1];
+    if (area > 0.0f) {
+        out[1] = xL - 1.0f;
+        out[2] = b[0];
+        out[6] = sAK;
+        out[7] = sAB;
+        out[8] = sAK;
+        out[9] = sBK;
+    } else {
+        out[1] = b[0] - 1.0f;
+        out[2] = xL;
+        out[6] = sAB;
+        out[7] = sAK;
+        out[8] = sBK;
+        out[9] = sAK;
+    }
+    int words = 10;
+    if (depth) {
+        plane(a, b, k, 2, g, out + words);
+        words += 3;
+    }
+    for (int i = 0; i < planes; ++i, words += 3) plane(a, b, k, 3 + i, g, out + words);
+    return words;
+}
+
+int pipe_sendFan(const float* vertices, uint16_t opcode, int planes) {
+    const int n = pipeNode.vertexCount;
+    const int stride = pipeNode.vertexSize / 4;
+    if (n < 3 || planes < 0 || 3 + planes > stride) return 0;
+    const bool depth = pipe_triangleHasDepth(opcode);
+    float out[kPipeTriangleSetupWords];
+    int sent = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+        const int words =
+            pipe_setupTriangle(vertices, vertices + i * stride, vertices + (i + 1) * stride, out, planes, depth);
+        if (words == 0) continue;
+        send(opcode, out, words);
+        ++sent;
+    }
+    return sent;
+}
+
+int pipe_setupLine(const float* p, const float* q, float* out) {
+    float sp[2], sq[2];
+    if (!snapLineEnd(p[0], sp[0]) || !snapLineEnd(p[1], sp[1]) || !snapLineEnd(q[0], sq[0]) ||
+        !snapLineEnd(q[1], sq[1])) {
+        return 0;
+    }
+    const LineEnds e = orderEnds(sp, sq);
+    const int c = lineHeader(e.u, e.l, out);
+    return c == 3 ? 4 : c == 0 ? 5 : 7;
+}
+
+int pipe_setupLineZ(const float* p, const float* q, float* out) {
+    for (const float* v : {p, q}) {
+        if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return 0;
+    }
+    const LineEnds e = orderEnds(p, q);
+    const int c = lineHeader(e.u, e.l, out);
+    const float dx = e.l[0] - e.u[0], dy = e.l[1] - e.u[1], dz = e.l[2] - e.u[2];
+    out[7] = e.u[2];
+    out[10] = e.l[2];
+    out[8] = out[9] = 0.0f;
+    if (c == 3) return 8;
+    if (dy == 0.0f) {
+        out[8] = dz / kFlatHeight;
+        out[9] = dz / dx;
+        return 10;
+    }
+    out[8] = dz / dy;
+    if (c == 0) return 9;
+    out[9] = c == 1 ? dz / dx : -(dz / dx);
+    return 10;
+}
+
+void pipe_sendLine(const float* p, const float* q) {
+    float out[kPipeLineSetupZWords];
+    if (const int words = pipe_setupLine(p, q, out)) send(kPipeLineOpcode, out, words);
+}
+
+void pipe_sendLineZ(const float* p, const float* q) {
+    float out[kPipeLineSetupZWords];
+    if (const int words = pipe_setupLineZ(p, q, out)) send(kPipeLineOpcode, out, words);
+}
