@@ -163,6 +163,84 @@ typedef struct MemutilFuncs {
 } MemutilFuncs;
 VENNADOK_API extern MemutilFuncs* memutilFuncsP;
 
+/* ---- Host state and geometry -----------------------------------------------
+ * Points are three doubles; a rotation is 3 x 3 doubles by rows.  The
+ * host's state record tcbP holds per view (0-7) what the modules read. */
+typedef struct ZelDPoint3d {
+    double x, y, z;
+} ZelDPoint3d;
+
+typedef struct ZelRMatrix {
+    double form3d[3][3];
+} ZelRMatrix;
+
+enum { ZEL_MAX_VIEWS = 8 };
+
+typedef struct ZelTcbView {
+    double cameraDistance;
+    ZelDPoint3d cameraPosition;
+    uint32_t modeWord;   /* render mode bits 7-9 and 27-29 */
+    uint32_t viewFlags;  /* bit 12: lights of on state 2 are drawn */
+} ZelTcbView;
+
+typedef struct ZelTcb {
+    ZelTcbView views[ZEL_MAX_VIEWS];
+    uint32_t unitFactorA;  /* the design's two unit factors */
+    uint32_t unitFactorB;
+} ZelTcb;
+
+VENNADOK_API extern ZelTcb* tcbP;
+/* The host's double 180 / pi. */
+VENNADOK_API extern const double* fc_180overpiP;
+
+/* out = a - b. */
+VENNADOK_API void zelVec_subtractPoint(ZelDPoint3d* out, const ZelDPoint3d* a, const ZelDPoint3d* b);
+/* point = rotation x point, in place. */
+VENNADOK_API void zelRMatrix_rotatePoint(ZelDPoint3d* point, const ZelRMatrix* rotation);
+
+/* ---- Renderer: views, pixels, materials, expressions, lights -------------
+ * A view's window is the drawing target pixels go to: a handle, null when
+ * the view is not open. */
+VENNADOK_API void* zelWindow_viewWindowGet(int32_t view);
+/* Sets one pixel (*colour: byte 0 red, 1 green, 2 blue); y = -1 ends a run
+ * of pixels on the target. */
+VENNADOK_API void zelPixel_setByRGB(void* target, int32_t x, int32_t y, const uint32_t* colour);
+/* Draws pixels x0 to x1 (inclusive) of row y, clipped to the target. */
+VENNADOK_API void zelDither_drawClipRowRGB(void* target, int32_t x0, int32_t x1, int32_t y, const uint32_t* pixels);
+/* Fills the outputs asked for (null ones are skipped) for the view whose
+ * window is the last argument: origin (3rd), delta (5th), a reference point
+ * (6th), rotation (10th), view index (13th).  0 = done, nonzero for a
+ * window the host does not know. */
+VENNADOK_API int zelView_getInfoFromWindow(void* a1, void* a2, ZelDPoint3d* origin, void* a4, ZelDPoint3d* delta,
+                                           ZelDPoint3d* point, void* a7, void* a8, void* a9, ZelRMatrix* rotation,
+                                           void* a11, void* a12, int32_t* viewIndex, void* window);
+
+/* The current element's material. */
+typedef struct ZelMaterial {
+    int32_t mode;
+    double patternScaleX, patternScaleY;
+} ZelMaterial;
+/* 0 and the material, nonzero when there is none. */
+VENNADOK_API int zelMaterial_fromId(ZelMaterial* out, intptr_t id);
+
+/* Evaluates an application-language expression into value (size bytes):
+ * 0 when it evaluates.  "&gorvex_renderInfo" gives the address of the render
+ * information block as a 64-bit value at byte 8 of value. */
+VENNADOK_API int zelCExpression_getValue(void* value, intptr_t context, const char* expression, int32_t size);
+
+/* The design's light list: *render_designLightPP is the first light. */
+typedef struct ZelDesignLight {
+    struct ZelDesignLight* next;
+    int32_t type;        /* 4 = area light */
+    int32_t onState;     /* 0 off; 2 only in views whose flags have bit 12 */
+    double colour[3];
+    double divisor;
+    ZelDPoint3d* corners;  /* three corner points */
+} ZelDesignLight;
+VENNADOK_API extern ZelDesignLight** render_designLightPP;
+/* Host mode data: its first byte enables atmospheric attenuation. */
+VENNADOK_API extern unsigned char* pelk_modesP;
+
 #ifdef __cplusplus
 }
 #endif

@@ -115,6 +115,39 @@ VENNADOK_API int vennadokTest_scriptAnswer(const char* function, int32_t status,
  * (compared over four characters). */
 VENNADOK_API size_t vennadokTest_liveTaggedBlocks(const char* tag);
 
+/* Views, canvases and the host data the renderer reads.  Reset closes
+ * every view and clears what the setters below set.
+ *
+ * Opens view 0-7 with a window (zelWindow_viewWindowGet's answer, the
+ * drawing target) and a zeroed canvas of width x height pixel words (byte
+ * 0 red); the canvas is not a host heap block.  0 = opened (again: the
+ * canvas is made anew). */
+VENNADOK_API int vennadokTest_openView(int32_t view, int32_t width, int32_t height);
+/* The canvas of a drawing target and its size; null for an unknown one. */
+VENNADOK_API const uint32_t* vennadokTest_canvas(void* target, int32_t* width, int32_t* height);
+/* 0 stops logging the pixel and row calls until the next reset (the
+ * renderer's calls; the call-back log keeps its own rules). */
+VENNADOK_API void vennadokTest_setCallLog(int on);
+/* What zelView_getInfoFromWindow answers for a view (null parts unchanged). */
+VENNADOK_API void vennadokTest_setViewInfo(int32_t view, const ZelDPoint3d* origin, const ZelDPoint3d* delta,
+                                           const ZelDPoint3d* point, const ZelRMatrix* rotation);
+/* The fields of tcbP, one setter each. */
+VENNADOK_API void vennadokTest_setCameraDistance(int32_t view, double distance);
+VENNADOK_API void vennadokTest_setCameraPosition(int32_t view, double x, double y, double z);
+VENNADOK_API void vennadokTest_setViewMode(int32_t view, uint32_t modeWord);
+VENNADOK_API void vennadokTest_setViewFlags(int32_t view, uint32_t flags);
+VENNADOK_API void vennadokTest_setUnitFactors(uint32_t a, uint32_t b);
+/* The current material; hasMaterial 0 means none. */
+VENNADOK_API void vennadokTest_setMaterial(int hasMaterial, int32_t mode, double scaleX, double scaleY);
+/* Appends a light to the design's list (corners: 9 doubles, or null). */
+VENNADOK_API void vennadokTest_addDesignLight(int32_t type, int32_t onState, double red, double green, double blue,
+                                              double divisor, const double* corners);
+VENNADOK_API void vennadokTest_setPelkMode(unsigned char first);
+/* The render information block (512 bytes, zero-filled until set): copies
+ * length bytes at offset (0 = done); available 0 makes the expression fail. */
+VENNADOK_API int vennadokTest_setRenderInfo(size_t offset, const void* data, size_t length);
+VENNADOK_API void vennadokTest_setRenderInfoAvailable(int available);
+
 #ifdef __cplusplus
 }
 #endif

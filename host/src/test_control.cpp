@@ -2,6 +2,7 @@
 // modules did to it.
 #include "error_stream.h"
 #include "host_state.h"
+#include "renderer_host.h"
 #include "vennadok_test.h"
 
 using vennadok::HostState;
@@ -11,6 +12,8 @@ extern "C" {
 
 void vennadokTest_reset(void) {
     vennadokTest_setHostResourceFile(nullptr);
+    vennadok::resetRendererViews();
+    vennadok::resetRendererData();
     withHostState([](HostState& s) {
         s.config.clear();
         s.failCountdown = 0;

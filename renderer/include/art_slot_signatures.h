@@ -162,7 +162,7 @@ ART_SLOT(132, void(int32_t* width, int32_t* height));
 ART_SLOT(133, void(int32_t context));
 ART_SLOT(134, void(int32_t x0, int32_t x1, int32_t y0, int32_t y1));
 ART_SLOT(135, void(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t virtualScreen));
-ART_SLOT(136, void(int32_t context));
+ART_SLOT(136, void());
 ART_SLOT(137, void(float nearValue, float farValue));
 ART_SLOT(138, int32_t());
 ART_SLOT(139, int32_t());

@@ -14,6 +14,21 @@ void pixelNode_startUp(int flagWord);
 // Node shut-down: releases what the node holds.
 void pixelNode_shutDown();
 
+// The shading layer's frame start with the pixel node's start (ARTinit)
+// and its end (the exit of the command table).
+void pixel_initNode();
+void pixel_endShading();
+
+// The pixel node's rasterisation parameters: the block the current render
+// context's 160 bytes are copied into, and its defaults.
+constexpr int kPixelParameterBlockBytes = 160;
+uint8_t* pixel_parameterBlock();
+void pixel_defaultParameters(uint8_t* block);
+// The buffer flag word of the pixel node and the release of the buffers
+// named by flag bits.
+int pixel_bufferFlags();
+void pixel_releaseBuffers(int flags);
+
 // The cursor position (x in the low 16 bits, y in the high 16 bits).
 uint32_t pixel_cursorPosition();
 void pixel_moveCursor(uint32_t position);

@@ -41,7 +41,13 @@ bool nameIs(int slot, const char* name) {
     return std::memcmp(slotAt(slot) + PATH_NAME, wanted, kPathNameBytes) == 0;
 }
 
-int slotOf(const uint8_t* path) { return static_cast<int>((path - commArea) / kSlotBytes); }
+// The slot a path starts at, or -1 for a pointer that is not a slot start
+// in the area.
+int slotOf(const uint8_t* path) {
+    const auto at = reinterpret_cast<uintptr_t>(path), start = reinterpret_cast<uintptr_t>(commArea);
+    if (commArea == nullptr || at < start || at >= start + kAreaBytes || (at - start) % kSlotBytes != 0) return -1;
+    return static_cast<int>((at - start) / kSlotBytes);
+}
 
 void countPaths(int change) {
     const int count = boardBytes_get16(commArea + AREA_PATH_COUNT) + change;

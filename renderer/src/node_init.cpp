@@ -7,6 +7,7 @@
 #include "board_paths.h"
 #include "node_link.h"
 #include "node_print.h"
+#include "pipe_context.h"
 #include "pixel_node.h"
 #include "ppm_apx.h"
 #include "vennadok.h"
@@ -137,4 +138,8 @@ int NODEstatus() {
     return words != nullptr ? static_cast<int>(words[0]) : 0;
 }
 
-void NODEshutDown() { pixelNode_shutDown(); }
+// Both nodes let go of what they hold: the pixel buffers, the pipe contexts.
+void NODEshutDown() {
+    pixelNode_shutDown();
+    pipe_unload();
+}

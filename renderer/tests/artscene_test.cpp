@@ -76,6 +76,16 @@ TEST(ArtsceneScript, RejectsWithLineAndReason) {
         {"set dlmARTrender_gwP 8\n", 1, "bad value 8 for dlmARTrender_gwP"},
         {"view 8\n", 1, "view takes a view number 0-7"},
         {"png\n", 1, "png takes one file name"},
+        {"host tcb 8 mode 1\n", 1, "bad host statement"},
+        {"host tcb 1 colour 1\n", 1, "bad host statement"},
+        {"host tcb 1 position 1 2\n", 1, "bad host statement"},
+        {"host units 1\n", 1, "bad host statement"},
+        {"host material 1 2\n", 1, "bad host statement"},
+        {"host light 4 1 1 1 1 2\n", 1, "bad host statement"},
+        {"host pelk 256\n", 1, "bad host statement"},
+        {"host info 510 f64 1\n", 1, "bad host statement"},
+        {"host info 8 i64 1\n", 1, "bad host statement"},
+        {"host sky 1\n", 1, "bad host statement"},
         {"76 \"open 1 2 out:1 out:1\n", 1, "unterminated string"},
         {"122 [1 2\n", 1, "unterminated ["},
         {"122 [1 # 2]\n", 1, "unterminated ["},
@@ -128,7 +138,7 @@ TEST_F(ArtsceneProgram, CallsPrintResultsAndOutputs) {
                       "28 outf:10\n"
                       "140 out:[10] out:1 out:1 out:1\n"
                       "141 outf:1 outf:1\n"
-                      "22 1 at:3\n"
+                      "22 1 at:5\n"
                       "22 -1 at:3\n"
                       "76 \"a b # c\" 3 4 out:1 out:1\n"
                       "195 123\n"
@@ -150,7 +160,7 @@ TEST_F(ArtsceneProgram, CallsPrintResultsAndOutputs) {
               "5: - 1 2 3 4 5 6 7 8 9 0.5\n"
               "6: - 11 -2 3 2147483647\n"
               "7: - -1 0.100000001\n"
-              "8: 1 7 8 9\n"
+              "8: 3 7 8 9\n"
               "9: -1 null\n"
               "10: 7 3 4\n"
               "11: 123\n"
@@ -199,11 +209,47 @@ TEST_F(ArtsceneProgram, ReadsStandardInputAndLoadsGlistovaByDefault) {
     EXPECT_EQ(r.code, 0) << r.err;
     r = run("--leaks - <scene.art", "\n");
     EXPECT_EQ(r.code, 0) << r.err;
-    r = run("scene.art", "2\n");
+    r = run("--leaks scene.art", "1 0\n131 0 0\n132 out:1 out:1\n0\n", "PPMCONFIG=none.ppm");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "1: 0\n2: 1\n3: - 1280 1024\n");
+    r = run("scene.art", "framepng f.png\n");
     EXPECT_EQ(r.code, 4);
-    EXPECT_EQ(r.err, "artscene: scene.art:1: the module has no entry points (DRUXexit)\n");
-    r = run("scene.art", "view 0\n");
-    EXPECT_EQ(r.code, 4);
+    r = run("scene.art", "png p.png\n");
+    EXPECT_EQ(r.code, 4) << "no view";
+    EXPECT_EQ(r.err, "artscene: scene.art:1: no view is the drawing target for p.png\n");
+}
+
+TEST_F(ArtsceneProgram, ViewsHostDataAndPictures) {
+    const ProgramRun r = run("--size 40x30 --png end.png --leaks scene.art",
+                             "dlm dlmARTrenderAreaLights 3\n"
+                             "view 3\n"
+                             "1 0\n"
+                             "host tcb 3 flags 4096\n"
+                             "host tcb 3 position 1 2 3.5\n"
+                             "host units 10 1000\n"
+                             "host material 1 0 2\n"
+                             "host material none\n"
+                             "host light 4 2 1 1 1 2 0 0 0 1 0 0 0 1 0\n"
+                             "host pelk 1\n"
+                             "host info 144 i32 0x200000\n"
+                             "host info 192 f64 0.25\n"
+                             "host info none\n"
+                             "set dlmARTrender_gwP 3\n"
+                             "set dlmARTgorvexInfo 2\n"
+                             "dlm dlmARTrenderAreaLights 3\n"
+                             "dlm dlmARTrenderAreaLights 3\n"
+                             "png \"mid picture.png\"\n",
+                             "PPMCONFIG=none.ppm");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "1: 0\n3: 0\n16: 1\n17: 1\n");
+    for (const char* picture : {"end.png", "mid picture.png"}) {
+        const std::string check = "cd '" + dir.string() +
+                                  "' && /usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                                  "print(im.size, im.mode, im.getextrema())\" '" + picture + "' > pil.txt";
+        ASSERT_EQ(std::system(check.c_str()), 0) << picture;
+        EXPECT_EQ(readFile((dir / "pil.txt").string()), "(40, 30) RGB ((0, 0), (0, 0), (0, 0))\n") << picture;
+    }
+    EXPECT_EQ(run("scene.art", "set dlmARTrender_gwP 2\n").code, 4) << "view 2 is not open";
 }
 
 }  // namespace

@@ -76,6 +76,13 @@ TEST_F(CommunicationArea, PathsAreCreatedFoundAndFreed) {
     EXPECT_EQ(PPMerrno.code, 2);
     EXPECT_STREQ(PPMerrno.text, "No space in shared circular buffer area, kill excess processes");
 
+    // Pointers that start no path free nothing.
+    uint8_t elsewhere[kSlotBytes];
+    ppmPath_free(elsewhere);
+    ppmPath_free(small + 4);
+    ppmPath_free(commArea + kSlotBytes * 63);  // inside the last path
+    EXPECT_EQ(boardBytes_get16(commArea + AREA_PATH_COUNT), 3 + made);
+
     // A freed path's slots serve the next creation; the run after it stays.
     ppmPath_free(small);
     EXPECT_EQ(ppmPath_callback(small), nullptr);

@@ -30,7 +30,7 @@ int32_t art_accumulate(int32_t columns, int32_t rows, float jx, float jy, const 
 void art_leak() { memutilFuncsP->alloc(16, "Drux"); }
 int32_t art_shadowBuffer(int32_t index, uint32_t** out) {
     *out = index < 0 ? nullptr : shadowWords;
-    return index;
+    return index < 0 ? index : 3;
 }
 void art_copyTen(float* out) { std::memcpy(out, tenFloats, sizeof tenFloats); }
 int32_t art_shadeMode() { return shadeMode; }

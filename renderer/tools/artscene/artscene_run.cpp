@@ -2,11 +2,13 @@
 // statements in order with their output lines, and the leak check.
 #include "artscene_run.h"
 
+#include "artscene_png.h"
 #include "artscene_script.h"
 #include "artscene_signature.h"
 #include "loaded_module.h"
 #include "vennadok_test.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +21,7 @@ namespace {
 
 constexpr char kUsage[] = "usage: artscene [--module FILE] [--size WxH] [--png FILE] [--leaks] SCRIPT\n";
 constexpr int kExitSlot = 0;
+constexpr int kTargetSlot = 195;
 
 struct Options {
     std::string module = "glistova";
@@ -93,14 +96,27 @@ public:
             case Statement::SET:
                 return setWord(s, reason);
             case Statement::VIEW:
-                reason = "host views are not available in this host";
-                return false;
+                return openView(s.slot, reason);
             case Statement::PNG:
+                return writeCanvas(s.name, reason);
             case Statement::FRAME_PNG:
-                reason = "no drawing target canvas to write to " + s.name;
+                reason = "the screen cannot be read back for " + s.name;
                 return false;
+            case Statement::HOST:
+                return setHost(s, reason);
         }
         return false;
+    }
+
+    // The drawing target's canvas into a PNG file.
+    bool writeCanvas(const std::string& file, std::string& reason) {
+        int32_t width = 0, height = 0;
+        const uint32_t* canvas = target_ != nullptr ? vennadokTest_canvas(target_, &width, &height) : nullptr;
+        if (canvas == nullptr) {
+            reason = "no view is the drawing target for " + file;
+            return false;
+        }
+        return writePng(file, canvas, width, height, reason);
     }
 
     bool exitCalled() const { return exitCalled_; }
@@ -115,6 +131,62 @@ public:
     }
 
 private:
+    // Creates host view n once, then makes its window the drawing target.
+    bool openView(int n, std::string& reason) {
+        if (zelWindow_viewWindowGet(n) == nullptr && vennadokTest_openView(n, options_.width, options_.height) != 0) {
+            reason = "cannot open host view " + std::to_string(n);
+            return false;
+        }
+        void* f = slotEntry(kTargetSlot);
+        if (f == nullptr) {
+            reason = "the module has no entry point for the drawing target";
+            return false;
+        }
+        target_ = zelWindow_viewWindowGet(n);
+        CallValue window;
+        window.address = target_;
+        slotSignatures()[kTargetSlot].invoke(f, {window});
+        return true;
+    }
+
+    bool setHost(const Statement& s, std::string& reason) {
+        const std::vector<double>& n = s.numbers;
+        const auto view = n.empty() ? 0 : static_cast<int32_t>(n[0]);
+        if (s.field == "tcb distance") {
+            vennadokTest_setCameraDistance(view, n[1]);
+        } else if (s.field == "tcb position") {
+            vennadokTest_setCameraPosition(view, n[1], n[2], n[3]);
+        } else if (s.field == "tcb mode") {
+            vennadokTest_setViewMode(view, static_cast<uint32_t>(static_cast<int64_t>(n[1])));
+        } else if (s.field == "tcb flags") {
+            vennadokTest_setViewFlags(view, static_cast<uint32_t>(static_cast<int64_t>(n[1])));
+        } else if (s.field == "units") {
+            vennadokTest_setUnitFactors(static_cast<uint32_t>(n[0]), static_cast<uint32_t>(n[1]));
+        } else if (s.field == "material") {
+            vennadokTest_setMaterial(1, static_cast<int32_t>(n[0]), n[1], n[2]);
+        } else if (s.field == "material none") {
+            vennadokTest_setMaterial(0, 0, 0, 0);
+        } else if (s.field == "light") {
+            vennadokTest_addDesignLight(static_cast<int32_t>(n[0]), static_cast<int32_t>(n[1]), n[2], n[3], n[4], n[5],
+                                        n.data() + 6);
+        } else if (s.field == "pelk") {
+            vennadokTest_setPelkMode(static_cast<unsigned char>(n[0]));
+        } else if (s.field == "info none") {
+            vennadokTest_setRenderInfoAvailable(0);
+        } else if (s.field == "info i32") {
+            const auto value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(n[1])));
+            vennadokTest_setRenderInfoAvailable(1);
+            vennadokTest_setRenderInfo(static_cast<size_t>(n[0]), &value, sizeof value);
+        } else if (s.field == "info f64") {
+            vennadokTest_setRenderInfoAvailable(1);
+            vennadokTest_setRenderInfo(static_cast<size_t>(n[0]), &n[1], sizeof n[1]);
+        } else {
+            reason = "unknown host field " + s.field;
+            return false;
+        }
+        return true;
+    }
+
     void* slotEntry(int slot) const {
         auto* entries = static_cast<void**>(module_.symbol("DRUXexit"));
         return entries != nullptr ? entries[slot] : nullptr;
@@ -152,11 +224,12 @@ private:
             *static_cast<int32_t*>(word) = s.slot;
             return true;
         }
-        if (s.slot != -1) {
+        void* window = s.slot == -1 ? nullptr : zelWindow_viewWindowGet(s.slot);
+        if (s.slot != -1 && window == nullptr) {
             reason = "host view " + std::to_string(s.slot) + " is not open";
             return false;
         }
-        *static_cast<void**>(word) = nullptr;
+        *static_cast<void**>(word) = window;
         return true;
     }
 
@@ -225,7 +298,10 @@ private:
                 if (stored == nullptr) {
                     line += " null";
                 } else {
-                    for (int64_t i = 0; i < a.integer; ++i) line += " " + wordText(stored[i], Argument::OUT);
+                    // A call that answers how many words it stored (slot 22)
+                    // bounds what is read there.
+                    const int64_t count = r.kind == 'i' && r.integer >= 0 ? std::min(a.integer, r.integer) : a.integer;
+                    for (int64_t i = 0; i < count; ++i) line += " " + wordText(stored[i], Argument::OUT);
                 }
             }
         }
@@ -243,6 +319,7 @@ private:
     vennadok::LoadedModule& module_;
     std::ostream& out_;
     bool exitCalled_ = false;
+    void* target_ = nullptr;  // the window of the last view statement
 };
 
 }  // namespace
@@ -289,8 +366,8 @@ int runArtscene(const std::vector<std::string>& args, std::istream& in, std::ost
             return EXIT_FAILED;
         }
     }
-    if (!o.png.empty()) {
-        err << "artscene: no drawing target canvas to write to " << o.png << "\n";
+    if (!o.png.empty() && !runner.writeCanvas(o.png, reason)) {
+        err << "artscene: " << o.png << ": " << reason << "\n";
         return EXIT_FAILED;
     }
     if (o.leaks) {

@@ -206,6 +206,64 @@ std::string fileWord(const std::string& word) {
     return word.front() == '"' ? word.substr(1, word.size() - 2) : word;
 }
 
+// The words from first on as numbers; false unless there are count of them.
+bool numbersOf(const std::vector<std::string>& words, size_t first, size_t count, std::vector<double>& numbers) {
+    if (words.size() != first + count) return false;
+    for (size_t i = first; i < words.size(); ++i) {
+        int64_t integer = 0;
+        double real = 0;
+        const int kind = parseNumber(words[i], integer, real);
+        if (kind == 0) return false;
+        numbers.push_back(kind == 1 ? static_cast<double>(integer) : real);
+    }
+    return true;
+}
+
+bool wholeIn(double value, double low, double high) { return value == std::floor(value) && value >= low && value <= high; }
+
+// host FIELD VALUE...: the host stand-in's data the renderer reads.
+bool parseHost(const std::vector<std::string>& words, Statement& s, std::string& reason) {
+    s.kind = Statement::HOST;
+    const std::string what = words.size() > 1 ? words[1] : "";
+    bool ok = false;
+    constexpr double kWord = 4294967295.0;
+    if (what == "tcb" && words.size() > 3) {
+        const std::string& field = words[3];
+        s.field = "tcb " + field;
+        const size_t count = field == "position" ? 3 : 1;
+        ok = (field == "distance" || field == "position" || field == "mode" || field == "flags") &&
+             numbersOf({words.begin() + 2, words.begin() + 3}, 0, 1, s.numbers) && wholeIn(s.numbers[0], 0, 7) &&
+             numbersOf(words, 4, count, s.numbers) &&
+             ((field != "mode" && field != "flags") || wholeIn(s.numbers[1], -2147483648.0, kWord));
+    } else if (what == "units") {
+        s.field = what;
+        ok = numbersOf(words, 2, 2, s.numbers) && wholeIn(s.numbers[0], 0, kWord) && wholeIn(s.numbers[1], 0, kWord);
+    } else if (what == "material") {
+        s.field = words.size() == 3 && words[2] == "none" ? "material none" : "material";
+        ok = s.field == "material none" || (numbersOf(words, 2, 3, s.numbers) && wholeIn(s.numbers[0], -2147483648.0, 2147483647.0));
+    } else if (what == "light") {
+        s.field = what;
+        ok = numbersOf(words, 2, 15, s.numbers) && wholeIn(s.numbers[0], -2147483648.0, 2147483647.0) &&
+             wholeIn(s.numbers[1], -2147483648.0, 2147483647.0);
+    } else if (what == "pelk") {
+        s.field = what;
+        ok = numbersOf(words, 2, 1, s.numbers) && wholeIn(s.numbers[0], 0, 255);
+    } else if (what == "info") {
+        if (words.size() == 3 && words[2] == "none") {
+            s.field = "info none";
+            ok = true;
+        } else if (words.size() == 5 && (words[3] == "i32" || words[3] == "f64")) {
+            s.field = "info " + words[3];
+            const size_t size = words[3] == "i32" ? 4 : 8;
+            ok = numbersOf({words[2]}, 0, 1, s.numbers) && wholeIn(s.numbers[0], 0, 512.0 - size) &&
+                 numbersOf({words[4]}, 0, 1, s.numbers) &&
+                 (words[3] == "f64" || wholeIn(s.numbers[1], -2147483648.0, kWord));
+        }
+    }
+    if (!ok) reason = "bad host statement";
+    return ok;
+}
+
 bool parseStatement(const std::vector<std::string>& words, Statement& s, std::string& reason) {
     const std::string& head = words[0];
     int64_t number = 0;
@@ -268,6 +326,7 @@ bool parseStatement(const std::vector<std::string>& words, Statement& s, std::st
         s.name = fileWord(words[1]);
         return true;
     }
+    if (head == "host") return parseHost(words, s, reason);
     reason = "unknown statement " + head;
     return false;
 }

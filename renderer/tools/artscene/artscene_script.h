@@ -30,11 +30,17 @@ struct Argument {
 };
 
 struct Statement {
-    enum Kind { SLOT, DLM, SET, VIEW, PNG, FRAME_PNG } kind = SLOT;
+    enum Kind { SLOT, DLM, SET, VIEW, PNG, FRAME_PNG, HOST } kind = SLOT;
     int line = 0;
     int slot = 0;                  // SLOT; VIEW: the view; SET: the value
     std::string name;              // DLM, SET: the export; PNG, FRAME_PNG: the file
     std::vector<Argument> args;    // SLOT, DLM
+    // HOST: what is set ("tcb distance", "tcb position", "tcb mode",
+    // "tcb flags", "units", "material", "material none", "light", "pelk",
+    // "info i32", "info f64", "info none") and its numbers in order (the
+    // view first for tcb, the offset first for info).
+    std::string field;
+    std::vector<double> numbers;
 };
 
 // Reads and checks a whole script.  False, with the line and the reason,
