@@ -145,8 +145,11 @@ void pixelLines_draw(const PixelRaster& raster, PixelLineSet set, uint32_t cls, 
 void pixelLines_drawMessage(const PixelRaster& raster, PixelLineSet set, const uint32_t* words, int wordCount,
                             const PixelColour& colour) {
     if (wordCount < 1) return;
-    const uint32_t cls = words[0];
-    if (cls >= kPixelLineClasses) return;
+    // The class word is a float like the rest: 0, 1, 2 or 3 exactly.
+    const float classWord = std::bit_cast<float>(words[0]);
+    if (!(classWord >= 0.0f && classWord < kPixelLineClasses)) return;
+    const auto cls = static_cast<uint32_t>(classWord);
+    if (static_cast<float>(cls) != classWord) return;
     const bool depth = set == LINES_DEPTH || set == LINES_ANTIALIASED_DEPTH;
     if (wordCount < (depth ? kLineWordsZ : kLineWords)[cls]) return;
     PixelLine l;

@@ -44,7 +44,7 @@ struct PixelLine {
     float z0 = 0, dzdy = 0, dzdx = 0;
 };
 
-// Line classes (word 0 of opcode 228).
+// Line classes (word 0 of opcode 228, as a float).
 enum PixelLineClass : uint32_t {
     LINE_ROW_MAJOR = 0,     // |slope| <= 1: one pixel per row
     LINE_COLUMN_RISING = 1, // slope > 1: a run per row toward larger x
@@ -76,9 +76,10 @@ constexpr PixelPointKind pixelPoints_kindFor(bool antialiased, bool depth) {
 // point of the set's depth kind (plain or depth).
 void pixelLines_draw(const PixelRaster& raster, PixelLineSet set, uint32_t cls, const PixelLine& line,
                      const PixelColour& colour);
-// Draws opcode 228's words: class word, then the record; a message with
-// fewer words than its class needs (with depth: the LineSetupZ counts), or
-// a class beyond 3, draws nothing.
+// Draws opcode 228's words: the class (a float, like every word of the
+// message), then the record; a message with fewer words than its class
+// needs (with depth: the LineSetupZ counts), or a class word other than
+// 0, 1, 2 or 3, draws nothing.
 void pixelLines_drawMessage(const PixelRaster& raster, PixelLineSet set, const uint32_t* words, int wordCount,
                             const PixelColour& colour);
 

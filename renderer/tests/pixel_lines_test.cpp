@@ -3,15 +3,18 @@
 // cases the renderer's design fixes, every routine against the double
 // precision reference, the run and depth rules of the column classes, the
 // antialiasing weights, messages that are short, out of range or not
-// finite, and plain-line coverage against OSMesa's GL_LINES.
+// finite, the pipe node's own line set-ups drawn, and plain-line coverage
+// against OSMesa's GL_LINES.
 #include "gl_oracle.h"
 #include "line_reference.h"
 #include "node_print.h"
+#include "pipe_setup.h"
 #include "pixel_raster.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -95,7 +98,7 @@ class PixelLines : public ::testing::Test {
     }
 
     void drawWords(PixelLineSet set, const std::vector<float>& record, uint32_t cls) {
-        std::vector<uint32_t> words{cls};
+        std::vector<uint32_t> words{std::bit_cast<uint32_t>(static_cast<float>(cls))};
         for (float f : record) words.push_back(std::bit_cast<uint32_t>(f));
         pixelLines_drawMessage(raster, set, words.data(), static_cast<int>(words.size()), colour);
     }
@@ -397,7 +400,13 @@ TEST_F(PixelLines, ShortAndUnknownMessagesAreDropped) {
     }
     hostPixels.clear();
     drawWords(LINES_PLAIN, full, 4);
-    drawWords(LINES_PLAIN, full, 0xffffffffu);
+    std::vector<uint32_t> words{0, 0, 0, 0, 0, 0, 0};
+    for (size_t i = 0; i < 6; ++i) words[i + 1] = std::bit_cast<uint32_t>(records[1][i]);
+    for (uint32_t classWord : {1u, 0xffffffffu, 0x7f800000u, std::bit_cast<uint32_t>(1.5f),
+                               std::bit_cast<uint32_t>(-1.0f), std::bit_cast<uint32_t>(4e9f)}) {
+        words[0] = classWord;
+        pixelLines_drawMessage(raster, LINES_PLAIN, words.data(), 7, colour);
+    }
     pixelLines_drawMessage(raster, LINES_PLAIN, nullptr, 0, colour);
     const uint32_t one[] = {std::bit_cast<uint32_t>(3.0f)};
     pixelPoints_drawMessage(raster, POINT_PLAIN, one, 1, colour);
@@ -496,6 +505,71 @@ TEST_F(PixelLines, HostSeesScreenRowsOfItsNode) {
     pixelPoints_draw(raster, POINT_PLAIN, 9, 9, 0, colour);
     EXPECT_TRUE(hostPixels.empty());
     EXPECT_EQ(at(9, 9), colour.packed);
+}
+
+// The pipe node's set-up messages drawn as they come: the same cases from
+// window ends, and random ends drawn as the reference draws the set-up it
+// makes itself.
+TEST_F(PixelLines, PipeSetupsDrawTheSameCases) {
+    float out[kPipeLineSetupZWords];
+    auto draw = [&](PixelLineSet set, int count) {
+        std::vector<uint32_t> words;
+        for (int i = 0; i < count; ++i) words.push_back(std::bit_cast<uint32_t>(out[i]));
+        pixelLines_drawMessage(raster, set, words.data(), count, colour);
+    };
+    for (const auto& [p, q] : {std::pair<std::array<float, 2>, std::array<float, 2>>{{1, 2}, {5, 2}},
+                               {{5, 2}, {1, 2}}}) {
+        hostPixels.clear();
+        draw(LINES_PLAIN, pipe_setupLine(p.data(), q.data(), out));
+        EXPECT_EQ(written(), (Pixels{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}));
+    }
+    hostPixels.clear();
+    const float a[3] = {0, 0, 0.5f}, b[3] = {1, 1, 0.5f};
+    draw(LINES_PLAIN, pipe_setupLine(a, b, out));
+    EXPECT_EQ(written(), (Pixels{{0, 0}, {1, 1}}));
+    // Depth lines of every class over the far value, then again.
+    const float ends[][2][3] = {{{2, 3, 0.25f}, {30, 9, 0.5f}},
+                                {{40, 3, 0.25f}, {10, 9, 0.5f}},
+                                {{5, 2, 0.25f}, {9, 30, 0.75f}},
+                                {{7, 7, 0.25f}, {7, 7, 0.25f}}};
+    for (const auto& e : ends) {
+        const int count = pipe_setupLineZ(e[0], e[1], out);
+        fill(0, 1.0f);
+        hostPixels.clear();
+        draw(LINES_DEPTH, count);
+        const auto first = written();
+        const auto [cls, line] = refLineRecord({e[0][0], e[0][1], e[0][2], e[1][0], e[1][1], e[1][2]});
+        EXPECT_EQ(writtenSet().size(), refLine(LINES_DEPTH, cls, line).pixels.size()) << e[0][0];
+        hostPixels.clear();
+        draw(LINES_DEPTH, count);
+        EXPECT_EQ(written(), first);
+        // Antialiased lines with line depth: only the point draws.
+        hostPixels.clear();
+        draw(LINES_ANTIALIASED_DEPTH, count);
+        EXPECT_EQ(written().size(), cls == LINE_POINT ? 1u : 0u);
+    }
+    // Ends at or right of 0 on the 1/64 grid, which the set-up's snap keeps
+    // (it moves negative ones toward zero).
+    std::mt19937 gen(43);
+    std::uniform_int_distribution<int> coord(0, (kWidth + 4) * 64);
+    for (int n = 0; n < 400;) {
+        const float p[2] = {coord(gen) / 64.0f, coord(gen) / 64.0f}, q[2] = {coord(gen) / 64.0f, coord(gen) / 64.0f};
+        const auto [cls, line] = refLineRecord({p[0], p[1], 0, q[0], q[1], 0});
+        for (PixelLineSet set : {LINES_PLAIN, LINES_ANTIALIASED}) {
+            const RefResult ref = refLine(set, cls, line);
+            if (ref.closest < 1e-4) continue;
+            ++n;
+            hostPixels.clear();
+            draw(set, pipe_setupLine(p, q, out));
+            std::set<std::pair<int, int>> expected;
+            for (const auto& [pixel, v] : ref.pixels) {
+                if (pixel.first >= 0 && pixel.first < kWidth && pixel.second >= 0 && pixel.second < kHeight) {
+                    expected.insert(pixel);
+                }
+            }
+            ASSERT_EQ(writtenSet(), expected) << p[0] << "," << p[1] << " - " << q[0] << "," << q[1];
+        }
+    }
 }
 
 // Coverage of plain lines against OSMesa's GL_LINES: the same window ends
