@@ -85,9 +85,10 @@ void columnMajor(const RasterAccess& a, const PixelLine& l, bool rising, bool de
     if (!pixelraster::finite({l.y0, l.y1, l.x0, l.slope, l.x1})) return;
     if (depth && !pixelraster::finite({l.z0, l.dzdy, l.dzdx})) return;
     const int32_t c = trunc(l.y0 + 0.5f);
-    const int32_t last = std::max(c, trunc(l.y1 - 0.5f));
-    // The plain line takes x at the row centre, the depth line at the row's
-    // top (half a row above).
+    // The plain line's row k runs from its x at y = k to its x at k + 1,
+    // the depth line's from k - 0.5 to k + 0.5; the last row is the one
+    // whose run holds the second end, so the line reaches it.
+    const int32_t last = std::max(c, depth ? trunc(l.y1 + 0.5f) : trunc(l.y1));
     const float e = depth ? static_cast<float>(c) - l.y0 - 0.5f : 0.0f;
     const int32_t from = std::max(c, 0);
     const int32_t to = std::min(last, a.lastRow());

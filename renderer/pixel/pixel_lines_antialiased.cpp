@@ -50,7 +50,9 @@ void rowMajor(const RasterAccess& a, const PixelLine& l, const PixelColour& c, i
 void columnMajor(const RasterAccess& a, const PixelLine& l, bool rising, const PixelColour& c, int node) {
     if (!pixelraster::finite({l.y0, l.y1, l.x0, l.slope, l.x1, l.step})) return;
     const int32_t r0 = trunc(l.y0);
-    const int32_t last = std::max(r0, trunc(l.y1 - 0.5f));
+    // Row k's run ends where the line is a row below k; the last row is the
+    // one above the second end, so the line reaches it.
+    const int32_t last = std::max(r0, trunc(l.y1));
     auto xAt = [&](int32_t k) { return l.x0 + (static_cast<float>(k) - l.y0) * l.slope; };
     const int32_t from = std::max(r0, 0);
     const int32_t to = std::min(last, a.lastRow());

@@ -262,6 +262,32 @@ TEST_F(PixelLines, ColumnRunsShareBoundaryColumnsAndNeverRunBackwards) {
     EXPECT_TRUE(written().empty());
 }
 
+// A column-major line whose second end lies in the lower half of its row
+// (plain) or past the row's middle (depth, antialiased) still reaches that
+// end: the last row is the one whose run holds it.
+TEST_F(PixelLines, ColumnRunsReachTheSecondEnd) {
+    struct Case {
+        RefEnds ends;
+        int lastColumn;  // the run's far end
+    };
+    const Case cases[] = {{{0, 0.25, 0.5, 20, 1.4, 0.5}, 20}, {{40, 0.25, 0.5, 20, 1.4, 0.5}, 20},
+                          {{0, 0.25, 0.5, 20, 1.2, 0.5}, 20}, {{3, 4, 0.5, 33, 6.7, 0.5}, 33}};
+    for (const Case& k : cases) {
+        const auto [c, l] = refLineRecord(k.ends);
+        ASSERT_NE(c, LINE_ROW_MAJOR);
+        for (PixelLineSet set : {LINES_PLAIN, LINES_DEPTH, LINES_ANTIALIASED}) {
+            fill(0, 1.0f);
+            hostPixels.clear();
+            pixelLines_draw(raster, set, c, l, colour);
+            int far = c == LINE_COLUMN_RISING ? -1 : kWidth;
+            for (const auto& p : written()) far = c == LINE_COLUMN_RISING ? std::max(far, p.first) : std::min(far, p.first);
+            // The antialiased run stops a column short of the end.
+            const int want = set != LINES_ANTIALIASED ? k.lastColumn : k.lastColumn + (c == LINE_COLUMN_RISING ? -1 : 0);
+            EXPECT_EQ(far, want) << "set " << set << " to " << k.ends.xb << "," << k.ends.yb;
+        }
+    }
+}
+
 TEST_F(PixelLines, DepthStepsAlongRunsAndDownRows) {
     // dz/dx along a run and dz/dy per row: a class 2 line (x falling, its
     // record holding -dz/dx) and a class 0 line over the far value.
@@ -637,15 +663,16 @@ TEST_F(PixelLines, PlainLineCoverageAgainstOsmesa) {
             ++differing[std::min<long>(std::labs(diff), 2)];
         } else {
             // Runs of neighbouring rows share their boundary column, so a
-            // column-major line has a pixel more per row than GL's; its last
-            // row ends where the line leaves the row above the second end's
-            // row, up to half a row's run short of GL's end.
+            // column-major line has a pixel more per row than GL's; it
+            // covers GL's columns, with at most one more at each end.
             std::set<int> ourColumns, glColumns;
             for (const auto& p : oursSet) ourColumns.insert(p.first);
             for (const auto& p : gl) glColumns.insert(p.first);
-            const double shortBy = std::fabs(l.slope) * 0.5 + 2;
+            EXPECT_TRUE(std::includes(ourColumns.begin(), ourColumns.end(), glColumns.begin(), glColumns.end()))
+                << e.xa << "," << e.ya << " - " << e.xb << "," << e.yb;
             EXPECT_LE(ourColumns.size(), glColumns.size() + 2);
-            EXPECT_GE(double(ourColumns.size()), double(glColumns.size()) - shortBy);
+            const int rows = ours.back().second - ours.front().second + 1;
+            EXPECT_NEAR(double(ours.size()), double(gl.size() + rows - 1), 2.0);
             ++columnMajor;
         }
         // The first pixel is GL's or next to one of GL's (the diamond rule

@@ -34,7 +34,7 @@ void plainRows(RefResult& out, const PixelLine& l, bool depth) {
 void plainColumns(RefResult& out, const PixelLine& l, bool rising, bool depth) {
     Rounder T(out);
     const int c = T(l.y0 + 0.5);
-    const int last = std::max(c, T(l.y1 - 0.5));
+    const int last = std::max(c, depth ? T(l.y1 + 0.5) : T(l.y1));
     for (int k = c; k <= last; ++k) {
         const double t = depth ? k - l.y0 - 0.5 : k - static_cast<double>(l.y0);
         const double top = l.x0 + t * l.slope, bottom = top + l.slope;
@@ -64,7 +64,7 @@ void smoothRows(RefResult& out, const PixelLine& l) {
 void smoothColumns(RefResult& out, const PixelLine& l, bool rising) {
     Rounder T(out);
     const int r0 = T(l.y0);
-    const int last = std::max(r0, T(l.y1 - 0.5));
+    const int last = std::max(r0, T(l.y1));
     auto x = [&](double y) { return l.x0 + (y - l.y0) * double(l.slope); };
     for (int k = r0; k <= last; ++k) {
         int a, b;
