@@ -241,6 +241,12 @@ VENNADOK_API extern ZelDesignLight** render_designLightPP;
 /* Host mode data: its first byte enables atmospheric attenuation. */
 VENNADOK_API extern unsigned char* pelk_modesP;
 
+/* ---- Renderer: video memory -------------------------------------------------
+ * The physical screen's memory: physicalWidth x physicalHeight pixel words
+ * owned by the host, kept until a call with another size (which gives a new
+ * block, zeroed); null for sizes of 0 or less. */
+VENNADOK_API uint32_t* zelVideo_getMemory(int32_t physicalWidth, int32_t physicalHeight);
+
 #ifdef __cplusplus
 }
 #endif

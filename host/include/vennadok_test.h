@@ -148,6 +148,11 @@ VENNADOK_API void vennadokTest_setPelkMode(unsigned char first);
 VENNADOK_API int vennadokTest_setRenderInfo(size_t offset, const void* data, size_t length);
 VENNADOK_API void vennadokTest_setRenderInfoAvailable(int available);
 
+/* ---- Renderer: video memory ---------------------------------------------------
+ * The block zelVideo_getMemory handed out last and its size (null and 0 x 0
+ * when none); vennadokTest_reset drops it. */
+VENNADOK_API uint32_t* vennadokTest_videoMemory(int32_t* width, int32_t* height);
+
 #ifdef __cplusplus
 }
 #endif

@@ -9,6 +9,8 @@ void resetRendererViews();
 // Clears tcbP, the light list, the material, the mode byte and the render
 // information block.
 void resetRendererData();
+// Drops the video memory.
+void resetVideoMemory();
 // False after vennadokTest_setCallLog(0).
 bool rendererCallLogOn();
 

@@ -14,6 +14,7 @@ void vennadokTest_reset(void) {
     vennadokTest_setHostResourceFile(nullptr);
     vennadok::resetRendererViews();
     vennadok::resetRendererData();
+    vennadok::resetVideoMemory();
     withHostState([](HostState& s) {
         s.config.clear();
         s.failCountdown = 0;

@@ -11,3 +11,8 @@ uint32_t cursorPosition = 0;
 uint32_t pixel_cursorPosition() { return cursorPosition; }
 
 void pixel_moveCursor(uint32_t position) { cursorPosition = position; }
+
+// No cursor image is defined yet, so there is nothing to take off or draw.
+void pixel_hideCursor() {}
+void pixel_showCursor() {}
+void pixel_exchangeCursorSaves() {}

@@ -1,9 +1,17 @@
 // The pixel node's opcode table: each group of handlers installs its slots.
+#include "pixel_frame.h"
 #include "pixel_node.h"
+#include "pixel_textures.h"
 
 void pixel_installHandlers(PixelHandler* table) {
-    (void)table;
     // Frame store, screen, contexts and status.
+    table[16 / 4] = PNput_screen;
+    table[20 / 4] = PNdouble_buff;
+    table[24 / 4] = pixel_swapBuffers;
+    table[96 / 4] = pixel_setWindow;
+    table[192 / 4] = pixel_timing;
+    table[724 / 4] = pixel_selectContextMessage;
+    table[OP_NODE_STATUS / 4] = pixel_statusReply;
 
     // Drawing state and cursor.
 
@@ -16,4 +24,5 @@ void pixel_installHandlers(PixelHandler* table) {
     // Shading layer; shadow maps.
 
     // Image transfers and textures.
+    table[148 / 4] = PNload_texture;
 }

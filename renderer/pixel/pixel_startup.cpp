@@ -1,29 +1,59 @@
 // The pixel node's start-up and shut-down as the node link and the command
-// layer call them, its parameter block and its buffer flags.
+// layer call them (pixel_initNode with the environment switches), its
+// parameter block.
+#include "pixel_frame.h"
 #include "pixel_node.h"
+#include "pixel_textures.h"
+
+#include "board_environment.h"
+#include "node_link.h"
+#include "node_print.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
-// The buffer flag word handed over at start-up.
-int bufferFlags = 0;
 uint8_t parameterBlock[kPixelParameterBlockBytes];
+bool textureDebug = false;
 
 }  // namespace
 
-void pixelNode_startUp(int flagWord) { bufferFlags = flagWord; }
+void pixelNode_startUp(int flagWord) {
+    pixelTextures_release();
+    frameStore_start(flagWord);
+    pixelMemory_create();
+    pixel_setStatus(0);
+}
 
-void pixelNode_shutDown() { pixel_releaseBuffers(bufferFlags); }
+void pixelNode_exit() {
+    pixelTextures_release();
+    frameStore_stop();
+    pixelContexts_release();
+    pixelMemory_release();
+}
 
-void pixel_initNode() {}
+void pixelNode_shutDown() { pixelNode_exit(); }
+
+void pixel_initNode() {
+    std::string value;
+    if (boardEnvironment_read("ART_WRITE", value)) {
+        const size_t first = value.find_first_not_of(" \t");
+        const char c = first == std::string::npos ? '\0' : value[first];
+        if (c == '0' || c == 'N' || c == 'n') {
+            nodeLink.hostOutput = 0;
+            nodePrint_printf(" No output \n");
+        }
+    }
+    textureDebug = boardEnvironment_read("ART_TEXTURE_DEBUG", value);
+    pixel_selectContext(0);
+    pixel_startTiming();
+}
+
+bool pixel_textureDebug() { return textureDebug; }
 
 void pixel_endShading() {}
 
 uint8_t* pixel_parameterBlock() { return parameterBlock; }
 
 void pixel_defaultParameters(uint8_t* block) { std::memset(block, 0, kPixelParameterBlockBytes); }
-
-int pixel_bufferFlags() { return bufferFlags; }
-
-void pixel_releaseBuffers(int flags) { bufferFlags &= ~flags; }

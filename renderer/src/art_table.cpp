@@ -41,6 +41,7 @@ void artTable_build() {
     artVertices_install(ART_functions);
     artLighting_install(ART_functions);
     artTextures_install(ART_functions);
+    artTextureLoad_install(ART_functions);
     artShadows_install(ART_functions);
     artAccumulation_install(ART_functions);
     artMessages_install(ART_functions);

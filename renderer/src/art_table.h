@@ -44,6 +44,7 @@ void artTransforms_install(ArtEntry* table);   // model-view, projection, querie
 void artVertices_install(ArtEntry* table);     // arrays, strips, meshes, polygons
 void artLighting_install(ArtEntry* table);     // shading mode, lights, surface
 void artTextures_install(ArtEntry* table);     // bindings, definitions, environment map
+void artTextureLoad_install(ArtEntry* table);  // texture files, bump maps
 void artShadows_install(ArtEntry* table);      // shadow maps
 void artAccumulation_install(ArtEntry* table); // jittered passes
 void artMessages_install(ArtEntry* table);     // the slots that send one message as given

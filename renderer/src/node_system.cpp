@@ -3,6 +3,7 @@
 // the node's table by node type.
 #include "node_link.h"
 #include "node_print.h"
+#include "pixel_node.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void pixel_systemCommand(NodeMessage* message) {
     }
     switch (subCommand & ~3u) {
         case SYSCMD_EXIT:
+            pixelNode_exit();
             break;
         case SYSCMD_INIT:
             pixel_selectTable(message->words[1]);

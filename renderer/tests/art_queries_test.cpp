@@ -125,10 +125,11 @@ TEST_F(ArtQueries, ShadowMapsWriteAndReadInBulk) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(std::vector<uint32_t>(block, block + 9), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(sent()[0], (SentMessage{736, {2, 255}}));
-    EXPECT_EQ(vennadokTest_liveTaggedBlocks("Drux"), 2u) << "the area and the map";
+    EXPECT_EQ(vennadokTest_liveTaggedBlocks("Drux"), 4u)
+        << "the area, the node memory table, pixel context 0 and the map";
     EXPECT_EQ(slot<22>(-1, &block), 0);
     EXPECT_EQ(block, nullptr);
-    EXPECT_EQ(vennadokTest_liveTaggedBlocks("Drux"), 1u);
+    EXPECT_EQ(vennadokTest_liveTaggedBlocks("Drux"), 3u);
     StubPipe::reply(736, 736, {0});
     EXPECT_EQ(slot<22>(0, &block), 0) << "no map";
     EXPECT_EQ(block, nullptr);

@@ -153,9 +153,10 @@ TEST_F(NodeLinkTest, ExitTakesTheBoardDownAndInitStartsItAgain) {
     EXPECT_NE(nodeLink.hostToPipe, nullptr);
     EXPECT_NE(nodeLink.pipeToHost, nullptr);
     EXPECT_EQ(nodeLink.pipeToHost - nodeLink.hostToPipe, 1280);
-    // A start without an exit replaces the board instead of leaking it.
+    // A start without an exit replaces the board instead of leaking it:
+    // the area and the node memory table.
     ASSERT_EQ(NODEinit(0), 0);
-    EXPECT_EQ(vennadokTest_liveTaggedBlocks("Drux"), 1u);
+    EXPECT_EQ(vennadokTest_liveTaggedBlocks("Drux"), 2u);
 }
 
 TEST_F(NodeLinkTest, AreaWithoutMemoryIsReportedOnTheHostsErrorStream) {
