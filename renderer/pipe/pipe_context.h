@@ -90,5 +90,7 @@ void pipe_initContext0();
 void pipe_selectContext(uint32_t index);
 // The node reset of system init.
 void pipe_resetNode();
-// Releases every context and returns the node to its state at load.
+// Releases every context (with its light table and the sample sets) and
+// returns the node to its state at load: the pipe node's exit, for the
+// board's exit and the module's unload.
 void pipe_unload();

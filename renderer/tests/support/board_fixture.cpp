@@ -4,6 +4,7 @@
 #include "board_message.h"
 #include "node_link.h"
 #include "node_print.h"
+#include "pipe_context.h"
 
 #include <unistd.h>
 
@@ -42,6 +43,8 @@ void BoardFixture::SetUp() {
 
 void BoardFixture::TearDown() {
     NODEexit();
+    // What the pipe node holds goes with the test's board.
+    pipe_unload();
     boardTables_build();
     nodePrint_setHook(nullptr);
     std::filesystem::current_path(previous_);

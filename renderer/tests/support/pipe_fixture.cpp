@@ -31,11 +31,6 @@ void PipeFixture::SetUp() {
     printedTexts().clear();
 }
 
-void PipeFixture::TearDown() {
-    pipe_unload();
-    BoardFixture::TearDown();
-}
-
 void PipeFixture::sendFloats(int opcode, const std::vector<float>& values) {
     std::vector<uint32_t> words;
     for (float v : values) words.push_back(bits(v));

@@ -20,7 +20,6 @@ struct ForwardedMessage {
 class PipeFixture : public BoardFixture {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // What the pipe forwarded to the pixel node since the last clear.
     static std::vector<ForwardedMessage>& forwarded();
