@@ -1,5 +1,7 @@
 // The pixel node's opcode table: each group of handlers installs its slots.
+#include "pixel_drawing_state.h"
 #include "pixel_frame.h"
+#include "pixel_lines_state.h"
 #include "pixel_node.h"
 #include "pixel_textures.h"
 
@@ -14,10 +16,12 @@ void pixel_installHandlers(PixelHandler* table) {
     table[OP_NODE_STATUS / 4] = pixel_statusReply;
 
     // Drawing state and cursor.
+    pixel_installDrawingStateHandlers(table);
 
     // Texture bindings.
 
     // Triangles, lines and points.
+    pixel_installLineHandlers(table);
 
     // Window operations and accumulation.
 

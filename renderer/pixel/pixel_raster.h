@@ -26,6 +26,9 @@ struct PixelRaster {
     PixelPutFn putPixel = nullptr;  // null: host output off
 };
 
+// The node's frame store as it stands (no frame: nothing is drawn).
+PixelRaster pixel_frameRaster();
+
 // The current colour: its packed word for plain and depth routines, its
 // float components (0-255) for the antialiased ones.
 struct PixelColour {

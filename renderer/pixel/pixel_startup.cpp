@@ -1,6 +1,7 @@
 // The pixel node's start-up and shut-down as the node link and the command
 // layer call them (pixel_initNode with the environment switches), its
 // parameter block.
+#include "pixel_drawing_state.h"
 #include "pixel_frame.h"
 #include "pixel_node.h"
 #include "pixel_textures.h"
@@ -21,6 +22,7 @@ bool textureDebug = false;
 
 void pixelNode_startUp(int flagWord) {
     pixelTextures_release();
+    pixelDrawingState_reset();
     frameStore_start(flagWord);
     pixelMemory_create();
     pixel_setStatus(0);
@@ -29,6 +31,7 @@ void pixelNode_startUp(int flagWord) {
 void pixelNode_exit() {
     pixelTextures_release();
     frameStore_stop();
+    pixelDrawingState_reset();
     pixelContexts_release();
     pixelMemory_release();
 }
