@@ -3,7 +3,9 @@
 #include "pixel_frame.h"
 #include "pixel_lines_state.h"
 #include "pixel_node.h"
+#include "pixel_samplers.h"
 #include "pixel_textures.h"
+#include "pixel_triangles.h"
 
 void pixel_installHandlers(PixelHandler* table) {
     // Frame store, screen, contexts and status.
@@ -19,8 +21,10 @@ void pixel_installHandlers(PixelHandler* table) {
     pixel_installDrawingStateHandlers(table);
 
     // Texture bindings.
+    pixel_installBindingHandlers(table);
 
     // Triangles, lines and points.
+    pixel_installTriangleHandlers(table);
     pixel_installLineHandlers(table);
 
     // Window operations and accumulation.

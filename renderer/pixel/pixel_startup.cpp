@@ -4,6 +4,8 @@
 #include "pixel_drawing_state.h"
 #include "pixel_frame.h"
 #include "pixel_node.h"
+#include "pixel_samplers.h"
+#include "pixel_triangles.h"
 #include "pixel_textures.h"
 
 #include "board_environment.h"
@@ -23,6 +25,8 @@ bool textureDebug = false;
 void pixelNode_startUp(int flagWord) {
     pixelTextures_release();
     pixelDrawingState_reset();
+    pixelBindings_release();
+    pixel_resetTriangleModes();
     frameStore_start(flagWord);
     pixelMemory_create();
     pixel_setStatus(0);
@@ -32,6 +36,7 @@ void pixelNode_exit() {
     pixelTextures_release();
     frameStore_stop();
     pixelDrawingState_reset();
+    pixelBindings_release();
     pixelContexts_release();
     pixelMemory_release();
 }
