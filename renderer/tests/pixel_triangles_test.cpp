@@ -464,12 +464,9 @@ TEST_F(PixelTriangles, BadMessagesDrawNothingOutsideTheFrameStore) {
     EXPECT_TRUE(written().empty());
 }
 
-// The same window-space triangles drawn by OSMesa (glOrtho with y down, so
-// pixel centres agree): covered pixels differ only on edges where the two
-// fill rules part, Gouraud colours within 2, depth-tested overlaps
-// resolved alike.
-TEST_F(PixelTriangles, CoverageColoursAndDepthAgainstOsmesa) {
-    if (!glOracle_ready()) GTEST_SKIP() << "no OSMesa context";
+// OSMesa drawing window coordinates directly: glOrtho with y down, so its
+// pixel centres are ours; depth 0-1 as z.
+void glWindowSpace() {
     glViewport(0, 0, kW, kH);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -478,6 +475,18 @@ TEST_F(PixelTriangles, CoverageColoursAndDepthAgainstOsmesa) {
     glLoadIdentity();
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
+}
+
+// GL's pixel (x, row k) of an image read bottom-up.
+const uint8_t* glPixel(const std::vector<uint8_t>& image, int x, int k) { return &image[((kH - 1 - k) * kW + x) * 4]; }
+
+// The same window-space triangles drawn by OSMesa (glOrtho with y down, so
+// pixel centres agree): covered pixels differ only on edges where the two
+// fill rules part, Gouraud colours within 2, depth-tested overlaps
+// resolved alike.
+TEST_F(PixelTriangles, CoverageColoursAndDepthAgainstOsmesa) {
+    if (!glOracle_ready()) GTEST_SKIP() << "no OSMesa context";
+    glWindowSpace();
     glShadeModel(GL_SMOOTH);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -514,7 +523,7 @@ TEST_F(PixelTriangles, CoverageColoursAndDepthAgainstOsmesa) {
         glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
         for (int k = 0; k < kH; ++k) {
             for (int x = 0; x < kW; ++x) {
-                const uint8_t* g = &image[((kH - 1 - k) * kW + x) * 4];
+                const uint8_t* g = glPixel(image, x, k);
                 const uint32_t ours = frameRow(k)[x];
                 const bool glCovered = g[0] || g[1] || g[2], ourCovered = ours != 0;
                 if (glCovered != ourCovered) {
@@ -537,6 +546,72 @@ TEST_F(PixelTriangles, CoverageColoursAndDepthAgainstOsmesa) {
     // Colours off by more than 2 only where the nearer triangle differs
     // on a shared edge.
     EXPECT_LT(colourOff, compared / 50);
+    glDisable(GL_DEPTH_TEST);
+}
+
+// Nearest textures against GL_NEAREST with GL_CLAMP_TO_EDGE: GL samples
+// texel floor(s' W), ours trunc(s (W - 1) + 0.5), so GL gets s' = (s (W -
+// 1) + 0.5) / W; the texel replaces the colour (blend factor k = 1).
+TEST_F(PixelTriangles, NearestTexturesAgainstOsmesa) {
+    if (!glOracle_ready()) GTEST_SKIP() << "no OSMesa context";
+    constexpr int kTexW = 7, kTexH = 5;
+    std::vector<uint32_t> texels(kTexW * kTexH);
+    for (int i = 0; i < kTexW * kTexH; ++i) texels[i] = rgb(30 + 6 * i, 250 - 7 * i, 11 * i % 256, 0);
+    defineMemory(texels.data(), kTexW, kTexH);
+    send(160, {1});
+    send(168, {f(1), f(0)});
+    glWindowSpace();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTexW, kTexH, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<int> x(0, kW * 64), y(0, kH * 64);
+    std::uniform_real_distribution<float> st(0, 0.999f);
+    std::vector<uint8_t> image(kW * kH * 4);
+    int compared = 0, differing = 0;
+    for (int t = 0; t < 40; ++t) {
+        std::vector<std::vector<float>> v;
+        for (int i = 0; i < 3; ++i) v.push_back({x(gen) / 64.0f, y(gen) / 64.0f, 0.5f, 0, 0, 0, st(gen), st(gen), 1});
+        const auto words = setup(v[0], v[1], v[2], 6, true);
+        if (words.empty()) continue;
+        fill(0);
+        send(324, words);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_TRIANGLES);
+        for (const auto& p : v) {
+            glTexCoord2f((p[6] * (kTexW - 1) + 0.5f) / kTexW, (p[7] * (kTexH - 1) + 0.5f) / kTexH);
+            glVertex3f(p[0], p[1], 0);
+        }
+        glEnd();
+        glFinish();
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+        for (int k = 0; k < kH; ++k) {
+            for (int px = 0; px < kW; ++px) {
+                const uint8_t* g = glPixel(image, px, k);
+                const uint32_t ours = frameRow(k)[px];
+                if (ours == 0 && g[0] == 0 && g[1] == 0 && g[2] == 0) continue;
+                if (ours == 0 || (g[0] == 0 && g[1] == 0 && g[2] == 0)) continue;  // coverage: the test above
+                ++compared;
+                differing += ours != rgb(g[0], g[1], g[2]);
+            }
+        }
+    }
+    glDisable(GL_TEXTURE_2D);
+    glDeleteTextures(1, &name);
+    std::printf("textured pixels compared %d, texel differing %d\n", compared, differing);
+    EXPECT_GT(compared, 2000);
+    // Only where the interpolated coordinate lands within rounding of a
+    // texel boundary.
+    EXPECT_LT(differing, compared / 100);
 }
 
 }  // namespace
