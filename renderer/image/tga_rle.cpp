@@ -1,4 +1,4 @@
-// TGA run-length decoding into pixel words.
+// TGA run-length decoding into pixel words, and the encoding of rows.
 #include "tga_rle.h"
 
 #include "pixel_convert.h"
@@ -48,4 +48,36 @@ long tga_decodeRle(const uint8_t* data, size_t size, int bytesPerPixel, uint32_t
         done += count;
     }
     return static_cast<long>(in);
+}
+
+namespace {
+
+void putBgr(uint32_t p, std::vector<uint8_t>& out) {
+    out.push_back(static_cast<uint8_t>(p >> 16));
+    out.push_back(static_cast<uint8_t>(p >> 8));
+    out.push_back(static_cast<uint8_t>(p));
+}
+
+}  // namespace
+
+void tga_encodeRleRow(const uint32_t* row, size_t n, std::vector<uint8_t>& out) {
+    constexpr size_t kPacket = 128;
+    auto colour = [row](size_t i) { return row[i] & 0x00FFFFFFu; };
+    size_t i = 0;
+    while (i < n) {
+        size_t run = 1;
+        while (i + run < n && run < kPacket && colour(i + run) == colour(i)) ++run;
+        if (run >= 2) {
+            out.push_back(static_cast<uint8_t>(0x80 | (run - 1)));
+            putBgr(row[i], out);
+            i += run;
+            continue;
+        }
+        // Raw pixels up to the next pair of equal ones.
+        size_t raw = 1;
+        while (i + raw < n && raw < kPacket && !(i + raw + 1 < n && colour(i + raw) == colour(i + raw + 1))) ++raw;
+        out.push_back(static_cast<uint8_t>(raw - 1));
+        for (size_t j = 0; j < raw; ++j) putBgr(row[i + j], out);
+        i += raw;
+    }
 }

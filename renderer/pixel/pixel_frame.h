@@ -50,6 +50,8 @@ struct PixelContext {
     int32_t lightCount;
     void* lightTable;
     void* lightLists[4];
+    // Near depth, far depth, near value, far value, red, green, blue, slope.
+    float depthCue[8];
 };
 constexpr int kPixelContexts = 32;
 // The current context (never null once the node has started).

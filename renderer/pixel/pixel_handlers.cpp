@@ -1,11 +1,13 @@
 // The pixel node's opcode table: each group of handlers installs its slots.
-#include "pixel_drawing_state.h"
 #include "pixel_frame.h"
 #include "pixel_lines_state.h"
 #include "pixel_node.h"
 #include "pixel_samplers.h"
+#include "pixel_state.h"
 #include "pixel_textures.h"
+#include "pixel_transfer.h"
 #include "pixel_triangles.h"
+#include "pixel_window.h"
 
 void pixel_installHandlers(PixelHandler* table) {
     // Frame store, screen, contexts and status.
@@ -18,7 +20,7 @@ void pixel_installHandlers(PixelHandler* table) {
     table[OP_NODE_STATUS / 4] = pixel_statusReply;
 
     // Drawing state and cursor.
-    pixel_installDrawingStateHandlers(table);
+    pixel_installDrawingState(table);
 
     // Texture bindings.
     pixel_installBindingHandlers(table);
@@ -28,9 +30,12 @@ void pixel_installHandlers(PixelHandler* table) {
     pixel_installLineHandlers(table);
 
     // Window operations and accumulation.
+    pixel_installWindowOperations(table);
 
     // Shading layer; shadow maps.
 
     // Image transfers and textures.
     table[148 / 4] = PNload_texture;
+    pixel_installTransfers(table);
+    pixel_installImageFiles(table);
 }

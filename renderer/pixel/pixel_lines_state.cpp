@@ -2,7 +2,7 @@
 // drawn into the frame store in the current colour.
 #include "pixel_lines_state.h"
 
-#include "pixel_drawing_state.h"
+#include "pixel_state.h"
 
 namespace {
 

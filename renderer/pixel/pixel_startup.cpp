@@ -1,12 +1,15 @@
 // The pixel node's start-up and shut-down as the node link and the command
 // layer call them (pixel_initNode with the environment switches), its
 // parameter block.
-#include "pixel_drawing_state.h"
 #include "pixel_frame.h"
 #include "pixel_node.h"
+#include "pixel_lines_state.h"
 #include "pixel_samplers.h"
+#include "pixel_state.h"
 #include "pixel_triangles.h"
 #include "pixel_textures.h"
+#include "pixel_transfer.h"
+#include "pixel_window.h"
 
 #include "board_environment.h"
 #include "node_link.h"
@@ -24,9 +27,13 @@ bool textureDebug = false;
 
 void pixelNode_startUp(int flagWord) {
     pixelTextures_release();
-    pixelDrawingState_reset();
+    cursor_release();
+    drawingState_reset();
+    pixel_selectLineSet(0);
+    pixel_selectPointRoutine(0);
     pixelBindings_release();
     pixel_resetTriangleModes();
+    transfer_reset();
     frameStore_start(flagWord);
     pixelMemory_create();
     pixel_setStatus(0);
@@ -34,8 +41,10 @@ void pixelNode_startUp(int flagWord) {
 
 void pixelNode_exit() {
     pixelTextures_release();
+    window_releaseAccumulator();
+    cursor_release();
+    drawingState_release();
     frameStore_stop();
-    pixelDrawingState_reset();
     pixelBindings_release();
     pixelContexts_release();
     pixelMemory_release();

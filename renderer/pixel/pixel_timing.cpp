@@ -55,6 +55,8 @@ int pixel_pause() {
     return -1;
 }
 
-float pixel_random() { return static_cast<float>(std::rand()) * (1.0f / 32767); }
+// Scaled by the generator's own largest value: 1/32767 would leave 0..1
+// for any generator wider than 15 bits.
+float pixel_random() { return static_cast<float>(static_cast<double>(std::rand()) / RAND_MAX); }
 
 void pixel_seedRandom(unsigned seed) { std::srand(seed); }

@@ -5,7 +5,7 @@
 #include "pixel_triangles.h"
 
 #include "art_glue.h"
-#include "pixel_drawing_state.h"
+#include "pixel_state.h"
 #include "pixel_raster.h"
 #include "pixel_samplers.h"
 
@@ -46,7 +46,7 @@ float byteOf(uint32_t word, int i) { return static_cast<float>((word >> (8 * i))
 
 // old x f + new x (1 - f), rounded; the old pixel's fourth byte.
 uint32_t blendWith(uint32_t old, float r, float g, float b) {
-    const float f = drawingState.blend, keep = drawingState.blendKeep;
+    const float f = drawingState.blend, keep = drawingState.oneMinusBlend;
     return pack(channel(byteOf(old, 0) * f + r * keep), channel(byteOf(old, 1) * f + g * keep),
                 channel(byteOf(old, 2) * f + b * keep), old & 0xff000000u);
 }
@@ -188,7 +188,7 @@ void textured(const TriangleSpans& t) {
                      at.v = texture_prepare(tt);
                      sampler_nearest4(texel, binding, at);
                  }
-                 if (drawingState.alphaTest && texel[3] != 0.0f) return false;
+                 if (drawingState.alphaTest != 0 && texel[3] != 0.0f) return false;
                  for (int i = 0; i < 3; ++i) c[i] = texel[i] * tb.k + c[i] * tb.keep;
              }
              if (depthRow != nullptr) depthRow[x] = v[0];

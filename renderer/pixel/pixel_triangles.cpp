@@ -3,7 +3,7 @@
 // the span routine for blending and depth; the mode table.
 #include "pixel_triangles.h"
 
-#include "pixel_drawing_state.h"
+#include "pixel_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -82,7 +82,7 @@ void pixel_drawTriangle(NodeMessage* message) {
         const float* p = t.planes + 3 * i;
         t.values[i] = p[2] + p[0] * x + p[1] * y + p[1] * 0.0f;
     }
-    const int routine = (pixel_blending() ? 1 : 0) + (depth ? 2 : 0);
+    const int routine = (drawingState.blending ? 1 : 0) + (depth ? 2 : 0);
     entry.routines[routine](t);
 }
 

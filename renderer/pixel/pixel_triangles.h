@@ -13,6 +13,8 @@ constexpr uint16_t kTriangleBase = 280;
 constexpr int kTriangleModes = 17;
 constexpr int kTriangleHeaderWords = 10;
 constexpr int kMaxTrianglePlanes = 10;
+// Buffer mode bit (opcode 124) of triangle depth.
+constexpr uint32_t kModeTriangleDepth = 0x4;
 // Modes whose first plane is depth whatever the buffer mode says.
 constexpr int kModeTextured = 11, kModeShaded = 14, kModeShadedBump = 15, kModeIndex = 16;
 

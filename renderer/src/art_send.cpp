@@ -6,6 +6,7 @@
 #include "vennadok.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -54,4 +55,18 @@ ArtReply artReceive(int expected, const char* name) {
 
 void artRelease() {
     if (nodeLink.ops.release != nullptr) nodeLink.ops.release(nodeLink.pipeToHost);
+}
+
+bool artSendPathRequest(int opcode, const uint32_t* words, int count, const char* path) {
+    const size_t pathBytes = std::strlen(path) + 1;
+    const size_t pathWords = (pathBytes + 3) / 4;
+    const size_t bytes = (static_cast<size_t>(count) + pathWords) * 4;
+    if (bytes > static_cast<size_t>(kChannelBytes)) return false;
+    uint32_t* place = artReserve(opcode, static_cast<int>(bytes));
+    if (place == nullptr) return false;
+    std::memcpy(place, words, static_cast<size_t>(count) * 4);
+    place[count + pathWords - 1] = 0;
+    std::memcpy(place + count, path, pathBytes);
+    artSendReserved();
+    return true;
 }

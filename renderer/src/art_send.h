@@ -22,6 +22,10 @@ void artSendReserved();
 // One message of count words; false when it was refused.
 bool artSendWords(int opcode, const uint32_t* words, int count);
 bool artSend(int opcode, std::initializer_list<uint32_t> words = {});
+// A file request: count words, then the path with its zero padded to whole
+// words.  In process the node reads the words as they are: no byte
+// swapping.  False (nothing sent) when the message cannot carry the path.
+bool artSendPathRequest(int opcode, const uint32_t* words, int count, const char* path);
 
 // The node's answer to the message just sent.
 struct ArtReply {

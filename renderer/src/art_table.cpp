@@ -45,6 +45,8 @@ void artTable_build() {
     artShadows_install(ART_functions);
     artAccumulation_install(ART_functions);
     artMessages_install(ART_functions);
+    artPixelTransfer_install(ART_functions);
+    artImageFiles_install(ART_functions);
     artGlue_install(ART_functions);
     rememberedTable = nullptr;
     artTable_switch(0);

@@ -48,4 +48,6 @@ void artTextureLoad_install(ArtEntry* table);  // texture files, bump maps
 void artShadows_install(ArtEntry* table);      // shadow maps
 void artAccumulation_install(ArtEntry* table); // jittered passes
 void artMessages_install(ArtEntry* table);     // the slots that send one message as given
+void artPixelTransfer_install(ArtEntry* table); // pixel rows to and from the frame store
+void artImageFiles_install(ArtEntry* table);    // put_image, get_image
 void artGlue_install(ArtEntry* table);         // drawing target, host output switch

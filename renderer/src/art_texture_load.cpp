@@ -78,22 +78,9 @@ int32_t loadTexture(const char* path, int32_t x, int32_t y, int32_t* width, int3
     *width = w;
     *height = h;
 
-    // The request and the path with its zero, padded to whole words.  In
-    // process the node reads the words as they are: no byte swapping.
-    const size_t pathBytes = std::strlen(path) + 1;
-    const size_t pathWords = (pathBytes + 3) / 4;
-    const size_t bytes = (kRequestWords + pathWords) * 4;
-    if (bytes > static_cast<size_t>(kChannelBytes)) return -1;
-    uint32_t* words = artReserve(148, static_cast<int>(bytes));
-    if (words == nullptr) return -1;
-    words[0] = static_cast<uint32_t>(number);
-    words[1] = static_cast<uint32_t>(x);
-    words[2] = static_cast<uint32_t>(y);
-    words[3] = static_cast<uint32_t>(w);
-    words[4] = static_cast<uint32_t>(h);
-    words[kRequestWords + pathWords - 1] = 0;
-    std::memcpy(words + kRequestWords, path, pathBytes);
-    artSendReserved();
+    const uint32_t request[kRequestWords] = {static_cast<uint32_t>(number), static_cast<uint32_t>(x),
+                                             static_cast<uint32_t>(y), static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+    if (!artSendPathRequest(148, request, kRequestWords, path)) return -1;
     if (NODEstatus() != 0) return -1;
     ++nodeLink.nextTextureId;
     return number;

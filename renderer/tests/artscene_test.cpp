@@ -252,5 +252,12 @@ TEST_F(ArtsceneProgram, ViewsHostDataAndPictures) {
     EXPECT_EQ(run("scene.art", "set dlmARTrender_gwP 2\n").code, 4) << "view 2 is not open";
 }
 
+TEST_F(ArtsceneProgram, DrawingStateScene) {
+    const ProgramRun r = run("--leaks '" RENDERER_TEST_SCENES "/drawing_state.art'", "", "PPMCONFIG=none.ppm");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "5: 0\n6: 0\n7: 0\n9: 1\n12: 0\n23: 0\n");
+}
+
 }  // namespace
 }  // namespace renderertest

@@ -3,7 +3,7 @@
 // the alternate alpha rule, allocation failures and the status reply,
 // double buffering and the swap, single-row mode, contexts and windows,
 // the timing report and the host output switch of ART_WRITE.
-#include "board_fixture.h"
+#include "pixel_fixture.h"
 
 #include "node_link.h"
 #include "pixel_frame.h"
@@ -16,25 +16,7 @@
 namespace renderertest {
 namespace {
 
-class FrameStoreTest : public BoardFixture {
-protected:
-    void SetUp() override {
-        BoardFixture::SetUp();
-        boardTables_build();
-        ASSERT_EQ(NODEinit(0), 0);
-        pixel_initNode();
-    }
-    void TearDown() override {
-        NODEexit();
-        tickClock_set(nullptr);
-        BoardFixture::TearDown();
-    }
-    static void screen(int w, int h, int pw, int ph, bool force = false) {
-        send(16, {static_cast<uint32_t>((w & 0x7FFF) | (force ? 0x8000 : 0)) | (static_cast<uint32_t>(h & 0xFFFF) << 16),
-                  static_cast<uint32_t>(pw & 0xFFFF) | (static_cast<uint32_t>(ph & 0xFFFF) << 16)});
-    }
-    static size_t drux() { return vennadokTest_liveTaggedBlocks("Drux"); }
-};
+using FrameStoreTest = PixelNode;
 
 TEST_F(FrameStoreTest, PhysicalScreenUsesTheVideoMemory) {
     const size_t before = drux();

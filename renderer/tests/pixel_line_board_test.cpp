@@ -8,9 +8,10 @@
 
 #include "art_glue.h"
 #include "node_link.h"
-#include "pixel_drawing_state.h"
+#include "pixel_state.h"
 #include "pixel_frame.h"
 #include "pixel_lines_state.h"
+#include "pixel_triangles.h"
 #include "pixel_node.h"
 #include "vennadok.h"
 #include "vennadok_test.h"
@@ -135,7 +136,7 @@ TEST_F(PixelLineBoard, ModeWordsChooseTheRoutinesAndBringTheDepthBuffer) {
         EXPECT_EQ(pixel_lineSet(), t.lines);
         EXPECT_EQ(pixel_pointRoutine(), t.points);
     }
-    EXPECT_EQ(drawingState.bufferMode, 0xau) << "bits 0-3 stored";
+    EXPECT_EQ(drawingState.bufferMode, 0xa) << "bits 0-3 stored";
 }
 
 TEST_F(PixelLineBoard, AntialiasedLinesWithDepthDrawOnlyPoints) {

@@ -9,7 +9,7 @@
 #include "art_glue.h"
 #include "node_link.h"
 #include "pipe_setup.h"
-#include "pixel_drawing_state.h"
+#include "pixel_state.h"
 #include "pixel_frame.h"
 #include "pixel_node.h"
 #include "pixel_samplers.h"

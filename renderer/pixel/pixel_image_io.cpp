@@ -1,0 +1,270 @@
+// Image files and the frame store: PNput_image (opcode 36) draws an area of
+// a board, CEL, GIF or TGA file into the target buffer with the current
+// writer; PNget_image (opcode 40) saves an area as a board image or a TGA
+// file (plain or run-length) and replies with the outcome.
+#include "pixel_transfer.h"
+
+#include "drux_memory.h"
+#include "gif_decode.h"
+#include "image_header.h"
+#include "node_link.h"
+#include "node_print.h"
+#include "pixel_convert.h"
+#include "pixel_frame.h"
+#include "pixel_textures.h"
+#include "tga_rle.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int OP_PUT_IMAGE = 36;
+constexpr int OP_GET_IMAGE = 40;
+constexpr int kPutWords = 6;
+constexpr int kGetWords = 4;
+// The most pixels an image decoded whole may have.
+constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
+constexpr uint32_t kTopFirst = 0x20;  // TGA descriptor bit 5
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+struct DruxDeleter {
+    void operator()(void* p) const { druxFree(p); }
+};
+
+// The path after the request words, cut at its zero or the message end.
+std::string requestPath(const NodeMessage* m, int requestWords) {
+    if (m->wordCount <= requestWords) return {};
+    const auto* text = reinterpret_cast<const char*>(m->words + requestWords);
+    const size_t most = static_cast<size_t>(m->wordCount - requestWords) * 4;
+    return std::string(text, strnlen(text, most));
+}
+
+std::vector<uint8_t> readRest(FILE* file) {
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    return bytes;
+}
+
+// Source rows in top-to-bottom order, each as pixel words.
+class ImageSource {
+public:
+    ImageSource(FILE* file, const ImageHeader& h, const uint8_t* optional, const std::string& path)
+        : file_(file), h_(h), optional_(optional), path_(path) {}
+
+    // Decodes what the rows need: false (with the status set) on failure.
+    bool open() {
+        const bool whole = h_.mode == MODE_GIF || h_.mode == MODE_TGA_RLE;
+        if (!whole) {
+            bytes_ = h_.mode == MODE_RGBA_PACKED ? 4 : h_.mode == MODE_RGB_PACKED ? 3 : h_.mode == MODE_CEL ? 1
+                                                                                                    : h_.bytesPerPixel;
+            if (bytes_ < 1 || bytes_ > 4) return fail("PNput_image: error reading image file\n", kStatusFailed);
+            start_ = std::ftell(file_);
+            row_.resize(static_cast<size_t>(h_.width) * bytes_);
+            return start_ >= 0;
+        }
+        const uint64_t pixels = static_cast<uint64_t>(h_.width) * h_.height;
+        if (pixels == 0 || pixels > kMaxDecodedPixels) {
+            return fail("PNput_image: error allocating file buffer memory\n", kStatusNoMemory);
+        }
+        std::vector<uint8_t> data = readRest(file_);
+        image_.reset(static_cast<uint32_t*>(druxCalloc(pixels, 4)));
+        if (!image_) return fail("PNput_image: error allocating file buffer memory\n", kStatusNoMemory);
+        int result = -1;
+        if (h_.mode == MODE_GIF) {
+            result = data.empty() ? -1
+                                  : gif_decode(data.data(), data.size(), optional_, static_cast<int>(h_.optionalLength / 3),
+                                               image_.get(), h_.width, h_.height);
+        } else {
+            result = tga_decodeRle(data.data(), data.size(), static_cast<int>(h_.bytesPerPixel), image_.get(), pixels) < 0
+                         ? -1
+                         : 0;
+        }
+        if (result != 0) {
+            nodePrint_printf("PNput_image: Error reading %s\n", path_.c_str());
+            return fail("PNput_image: error reading image file\n", kStatusFailed);
+        }
+        return true;
+    }
+
+    // Row r of the image (0 = top), converted; null on a read failure.
+    const uint32_t* row(uint32_t r) {
+        const uint32_t stored = bottomUp() ? h_.height - 1 - r : r;
+        if (image_) return image_.get() + static_cast<size_t>(stored) * h_.width;
+        const long offset = start_ + static_cast<long>(stored) * static_cast<long>(row_.size());
+        if (std::fseek(file_, offset, SEEK_SET) != 0 || std::fread(row_.data(), 1, row_.size(), file_) != row_.size()) {
+            nodePrint_printf("PNput_image: Error reading %s\n", path_.c_str());
+            return nullptr;
+        }
+        words_.resize(h_.width);
+        const size_t n = h_.width;
+        switch (h_.mode) {
+            case MODE_RGBA_PACKED: convert_rgbaToWords(row_.data(), words_.data(), n); break;
+            case MODE_RGB_PACKED: convert_rgbToWords(row_.data(), words_.data(), n); break;
+            case MODE_CEL: convert_paletteToWords(row_.data(), optional_, words_.data(), n); break;
+            default:
+                if (bytes_ == 1) convert_greyToWords(row_.data(), words_.data(), n);
+                if (bytes_ == 2) convert_555ToWords(row_.data(), words_.data(), n);
+                if (bytes_ == 3) convert_bgrToWords(row_.data(), words_.data(), n);
+                if (bytes_ == 4) convert_bgraToWords(row_.data(), words_.data(), n);
+                break;
+        }
+        return words_.data();
+    }
+
+private:
+    // TGA rows are stored bottom-up unless descriptor bit 5 says otherwise.
+    bool bottomUp() const { return h_.magic == kTgaMagic && (h_.reserved & kTopFirst) == 0; }
+    bool fail(const char* text, int status) {
+        nodePrint_printf("%s", text);
+        pixel_setStatus(status);
+        return false;
+    }
+
+    FILE* file_;
+    const ImageHeader& h_;
+    const uint8_t* optional_;
+    const std::string& path_;
+    uint32_t bytes_ = 0;
+    long start_ = 0;
+    std::vector<uint8_t> row_;
+    std::vector<uint32_t> words_;
+    std::unique_ptr<uint32_t, DruxDeleter> image_;
+};
+
+int32_t signedWord(const NodeMessage* m, int i) { return static_cast<int32_t>(i < m->wordCount ? m->words[i] : 0); }
+
+void putImage(NodeMessage* m) {
+    const std::string path = requestPath(m, kPutWords);
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        nodePrint_printf("PNput_image: error opening file %s\n", path.c_str());
+        pixel_setStatus(kStatusFailed);
+        return;
+    }
+    ImageHeader h;
+    uint8_t* optional = nullptr;
+    if (imageHeader_read(file.get(), &h, &optional) != 0) {
+        pixel_setStatus(kStatusFailed);
+        return;
+    }
+    std::unique_ptr<uint8_t, DruxDeleter> extra(optional);
+    if (nodeLink.debugLevel & 1) {
+        nodePrint_printf("Reading: %s\tmode: %s\tsize: %4d x %4d\n", path.c_str(), imageMode_name(h.mode),
+                         static_cast<int>(h.width), static_cast<int>(h.height));
+    }
+    if (h.mode == MODE_CEL && optional == nullptr) {
+        pixel_setStatus(kStatusFailed);
+        return;
+    }
+    ImageSource source(file.get(), h, optional, path);
+    if (!source.open()) return;
+    const int64_t x0 = signedWord(m, 0), y0 = signedWord(m, 1);
+    int64_t pixels = signedWord(m, 2), lines = signedWord(m, 3);
+    const int64_t tx = signedWord(m, 4), ty = signedWord(m, 5);
+    // The area within the image, then within the frame store.
+    if (x0 < 0 || y0 < 0 || x0 >= h.width || y0 >= h.height || tx < 0 || ty < 0) return;
+    if (pixels <= 0 || x0 + pixels > h.width) pixels = h.width - x0;
+    if (lines <= 0 || y0 + lines > h.height) lines = h.height - y0;
+    const FrameStore& f = frameStore;
+    pixels = std::min<int64_t>(pixels, f.lastColumn - tx + 1);
+    lines = std::min<int64_t>(lines, f.lastRow - ty + 1);
+    for (int64_t r = 0; r < lines && pixels > 0; ++r) {
+        const uint32_t* row = source.row(static_cast<uint32_t>(y0 + r));
+        if (row == nullptr) {
+            pixel_setStatus(kStatusFailed);
+            return;
+        }
+        const auto k = static_cast<int32_t>(ty + r);
+        transfer_storeRow(k, static_cast<int32_t>(tx), row + x0, static_cast<int32_t>(pixels));
+        transfer_pushRow(k, static_cast<int32_t>(tx), static_cast<int32_t>(pixels));
+    }
+}
+
+// The bytes of one saved row in the current format.
+void encodeRow(int32_t format, const uint32_t* words, size_t n, std::vector<uint8_t>& out) {
+    out.clear();
+    if (format == MODE_TGA_RLE) {
+        tga_encodeRleRow(words, n, out);
+        return;
+    }
+    const size_t bytes = format == MODE_RGB_PACKED || format == MODE_TGA ? 3 : 4;
+    out.resize(n * bytes);
+    if (format == MODE_RGB_PACKED) {
+        convert_wordsToRgb(words, out.data(), n);
+    } else if (format == MODE_TGA) {
+        convert_wordsToBgr(words, out.data(), n);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            for (int b = 0; b < 4; ++b) out[4 * i + b] = static_cast<uint8_t>(words[i] >> (8 * b));
+        }
+    }
+}
+
+bool saveArea(FILE* file, int32_t x, int32_t y, int32_t width, int32_t height) {
+    const int32_t format = transferState.format;
+    const bool tga = format == MODE_TGA || format == MODE_TGA_RLE;
+    ImageHeader h{};
+    h.magic = tga ? static_cast<uint32_t>(format) : 0;
+    h.mode = static_cast<uint32_t>(format);
+    h.bytesPerPixel = format == MODE_RGB_PACKED || tga ? 3 : 4;
+    h.width = static_cast<uint32_t>(width);
+    h.height = static_cast<uint32_t>(height);
+    h.x = static_cast<uint32_t>(x);
+    h.y = static_cast<uint32_t>(y);
+    if (imageHeader_write(file, &h, nullptr) != 0) return false;
+    std::vector<uint32_t> words(static_cast<size_t>(width));
+    std::vector<uint8_t> bytes;
+    for (int32_t r = 0; r < height; ++r) {
+        // TGA files (descriptor 0) hold the bottom row first.
+        const int32_t row = tga ? y + height - 1 - r : y + r;
+        std::fill(words.begin(), words.end(), 0);
+        transfer_readRow(x, row, words.data(), width);
+        encodeRow(format, words.data(), words.size(), bytes);
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+    }
+    return true;
+}
+
+void getImage(NodeMessage* m) {
+    const std::string path = requestPath(m, kGetWords);
+    const int32_t x = signedWord(m, 0), y = signedWord(m, 1), width = signedWord(m, 2), height = signedWord(m, 3);
+    uint32_t reply = 0;
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        nodePrint_printf("PNget_image: error opening file %s\n", path.c_str());
+        reply = static_cast<uint32_t>(-1);
+    } else {
+        const int output = nodeLink.hostOutput;
+        nodeLink.hostOutput = 0;
+        const bool sizes = width > 0 && height > 0 && x >= 0 && y >= 0;
+        bool ok = sizes && saveArea(file.get(), x, y, width, height);
+        ok = std::fclose(file.release()) == 0 && ok;
+        nodeLink.hostOutput = output;
+        if (!ok) {
+            nodePrint_printf("PNget_image: Error writing %s\n", path.c_str());
+            reply = static_cast<uint32_t>(-1);
+        }
+        if (nodeLink.debugLevel & 1) {
+            nodePrint_printf("Writing: %s\tmode: %s\tsize: %4d x %4d\n", path.c_str(),
+                             imageMode_name(static_cast<uint32_t>(transferState.format)), width, height);
+        }
+    }
+    if (nodeLink.nodeNumber == 0) nodeLink_reply(OP_GET_IMAGE, 1, &reply);
+}
+
+}  // namespace
+
+void pixel_installImageFiles(PixelHandler* table) {
+    table[OP_PUT_IMAGE / 4] = putImage;
+    table[OP_GET_IMAGE / 4] = getImage;
+}
