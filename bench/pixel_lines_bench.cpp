@@ -8,9 +8,7 @@
 #include "pipe_setup.h"
 #include "pixel_raster.h"
 #include "support/bench_ratio.h"
-
-#include <GL/gl.h>
-#include <GL/osmesa.h>
+#include "support/osmesa_peer.h"
 
 #include <bit>
 #include <cmath>
@@ -61,23 +59,9 @@ void drawOurs(benchmark::State& state, PixelLineSet set) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-struct GlPeer {
-    OSMesaContext context = nullptr;
-    std::vector<unsigned char> buffer = std::vector<unsigned char>(static_cast<size_t>(kWidth) * kHeight * 4);
-    GlPeer() {
-        context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);
-        if (context != nullptr && !OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, kWidth, kHeight)) {
-            OSMesaDestroyContext(context);
-            context = nullptr;
-        }
-    }
-    ~GlPeer() {
-        if (context != nullptr) OSMesaDestroyContext(context);
-    }
-};
 
 void drawGl(benchmark::State& state, bool smooth) {
-    static GlPeer peer;
+    static bench::OsmesaPeer peer(kWidth, kHeight, 0);
     if (peer.context == nullptr) {
         state.SkipWithError("no OSMesa context");
         return;

@@ -14,10 +14,8 @@
 #include "pixel_frame.h"
 #include "pixel_node.h"
 #include "support/bench_ratio.h"
+#include "support/osmesa_peer.h"
 #include "vennadok_test.h"
-
-#include <GL/gl.h>
-#include <GL/osmesa.h>
 
 #include <bit>
 #include <chrono>
@@ -147,23 +145,9 @@ void drawOurs(benchmark::State& state, const Scene& scene, bool textured) {
 
 // ---- OSMesa -----------------------------------------------------------------
 
-struct GlPeer {
-    OSMesaContext context = nullptr;
-    std::vector<unsigned char> buffer = std::vector<unsigned char>(static_cast<size_t>(kWidth) * kHeight * 4);
-    GlPeer() {
-        context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
-        if (context != nullptr && !OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, kWidth, kHeight)) {
-            OSMesaDestroyContext(context);
-            context = nullptr;
-        }
-    }
-    ~GlPeer() {
-        if (context != nullptr) OSMesaDestroyContext(context);
-    }
-};
 
-GlPeer& peer() {
-    static GlPeer p;
+bench::OsmesaPeer& peer() {
+    static bench::OsmesaPeer p(kWidth, kHeight, 24);
     return p;
 }
 

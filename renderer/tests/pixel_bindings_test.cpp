@@ -4,13 +4,11 @@
 // the bump form, release, the texture blend; coordinate preparation, the
 // nearest, bilinear and mip-mapped samplers in both forms against the
 // formulas written out here, and the sampler choice by shading flags.
-#include "board_fixture.h"
+#include "pixel_fixture.h"
 #include "image_files.h"
 
-#include "art_state.h"
 #include "art_table.h"
 #include "mipmap.h"
-#include "node_link.h"
 #include "pixel_node.h"
 #include "pixel_samplers.h"
 #include "pixel_textures.h"
@@ -32,20 +30,8 @@ uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g <<
 
 void sampleRoutine(float* out, const TextureSample*) { out[0] = 1; }
 
-class Bindings : public BoardFixture {
+class Bindings : public PixelNode {
 protected:
-    void SetUp() override {
-        BoardFixture::SetUp();
-        artState = ArtState{};
-        artTable_build();
-        boardTables_build();
-        ASSERT_EQ(NODEinit(0), 0);
-        pixel_initNode();
-    }
-    void TearDown() override {
-        artCall<0>();
-        BoardFixture::TearDown();
-    }
     static void define(uint64_t id, int w, int ox, int h, int oy) {
         send(152, {static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32), static_cast<uint32_t>(w),
                    static_cast<uint32_t>(ox), static_cast<uint32_t>(h), static_cast<uint32_t>(oy)});

@@ -4,7 +4,7 @@
 // 128, the depth buffer the buffer mode brings, every written pixel handed
 // to the host at once (and none while host output is off), no frame store
 // drawing nothing; and points drawn through glistova.so by artscene.
-#include "board_fixture.h"
+#include "pixel_fixture.h"
 
 #include "art_glue.h"
 #include "node_link.h"
@@ -35,26 +35,19 @@ uint32_t f(float v) { return std::bit_cast<uint32_t>(v); }
 
 using Pixels = std::map<std::pair<int, int>, uint32_t>;
 
-class PixelLineBoard : public BoardFixture {
+class PixelLineBoard : public PixelNode {
 protected:
     void SetUp() override {
-        BoardFixture::SetUp();
-        boardTables_build();
-        ASSERT_EQ(NODEinit(0), 0);
-        pixel_initNode();
+        PixelNode::SetUp();
         nodeLink.hostOutput = 0;
-        screen(kW, kH);
+        screen(kW, kH, 0, 0, true);
         ASSERT_NE(frameStore.frame, nullptr);
         clear();
         send(72, {kRed});
     }
     void TearDown() override {
         artGlue.drawingTarget = nullptr;
-        NODEexit();
-        BoardFixture::TearDown();
-    }
-    static void screen(int w, int h) {
-        send(16, {static_cast<uint32_t>(w | 0x8000) | (static_cast<uint32_t>(h) << 16), 0u});
+        PixelNode::TearDown();
     }
     // Every pixel of the frame that is not 0.
     static Pixels drawn() {

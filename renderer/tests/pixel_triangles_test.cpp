@@ -3,7 +3,7 @@
 // formula per pixel, the fill rule of quadrilaterals split in two, the
 // host output of each routine, bad messages, and coverage, Gouraud colours
 // and depth against OSMesa.
-#include "board_fixture.h"
+#include "pixel_fixture.h"
 #include "gl_oracle.h"
 
 #include "art_glue.h"
@@ -65,27 +65,19 @@ void countingRoutine(float* out, const TextureSample* s) {
     std::memcpy(out, routineColour, sizeof routineColour);
 }
 
-class PixelTriangles : public BoardFixture {
+class PixelTriangles : public PixelNode {
 protected:
     void SetUp() override {
-        BoardFixture::SetUp();
-        boardTables_build();
-        ASSERT_EQ(NODEinit(0), 0);
-        pixel_initNode();
+        PixelNode::SetUp();
         nodeLink.hostOutput = 0;
-        screen(kW, kH);
+        screen(kW, kH, 0, 0, true);
         ASSERT_NE(frameStore.frame, nullptr);
         fill(0);
         routineCalls.clear();
     }
     void TearDown() override {
         artGlue.drawingTarget = nullptr;
-        NODEexit();
-        BoardFixture::TearDown();
-    }
-    static void screen(int w, int h, int ph = 0) {
-        send(16, {static_cast<uint32_t>(w | 0x8000) | (static_cast<uint32_t>(h) << 16),
-                  static_cast<uint32_t>(ph) << 16});
+        PixelNode::TearDown();
     }
     static void fill(uint32_t word) {
         for (int k = 0; k <= frameStore.lastRow; ++k) {
@@ -408,7 +400,7 @@ TEST_F(PixelTriangles, HostOutputPerRoutine) {
     }
     // Single-row mode: flat depth hands each pixel at once.
     send(124, {0});
-    screen(kW, kH, 1);
+    screen(kW, kH, 0, 1, true);
     ASSERT_EQ(frameStore.rowBytes, 0);
     send(124, {kModeTriangleDepth});
     ASSERT_NE(frameStore.depth, nullptr);
