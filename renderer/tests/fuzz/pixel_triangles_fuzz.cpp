@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += 2;
         words.assign(static_cast<size_t>(count), 0);
         const size_t bytes = std::min(size - at, static_cast<size_t>(count) * 4);
-        std::memcpy(words.data(), data + at, bytes);
+        if (bytes > 0) std::memcpy(words.data(), data + at, bytes);
         at += bytes;
         if (opcode == 152 && count >= 6) {
             // A texture number (none is loaded) with limits of at least 1.
