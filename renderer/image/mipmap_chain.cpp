@@ -125,8 +125,17 @@ int mipmap_build(const uint32_t* texels, uint8_t** chain, float widthLess1, floa
     for (int y = 0; y < h; ++y) {
         uint8_t* row = level0 + static_cast<size_t>(y) * w * 4;
         const uint32_t* words = texels + static_cast<size_t>(y) * w;
+        // The four component planes of the row, filled side by side.
+        uint8_t* red = row;
+        uint8_t* green = row + w;
+        uint8_t* blue = green + w;
+        uint8_t* alpha = blue + w;
         for (int x = 0; x < w; ++x) {
-            for (int c = 0; c < 4; ++c) row[static_cast<size_t>(c) * w + x] = static_cast<uint8_t>(words[x] >> (8 * c));
+            const uint32_t v = words[x];
+            red[x] = static_cast<uint8_t>(v);
+            green[x] = static_cast<uint8_t>(v >> 8);
+            blue[x] = static_cast<uint8_t>(v >> 16);
+            alpha[x] = static_cast<uint8_t>(v >> 24);
         }
     }
     for (size_t i = 1; i < levels.size(); ++i) {

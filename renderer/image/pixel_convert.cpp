@@ -1,12 +1,59 @@
 // The row converters of image transfers, files and textures.
 #include "pixel_convert.h"
 
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// Little-endian hosts move 3-byte pixels with one 4-byte load or store
+// each; the byte of the next pixel that comes along is masked off or
+// overwritten.  The last pixel goes byte by byte.
+constexpr bool kWide = std::endian::native == std::endian::little;
+
+inline uint32_t load4(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void store4(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+inline uint32_t swapRedBlue(uint32_t w) { return (w & 0x0000FF00u) | (w & 0xFFu) << 16 | (w >> 16 & 0xFFu); }
+
+// Four 3-byte pixels as three words.
+inline void store4Pixels(uint8_t* dst, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    a &= 0x00FFFFFFu;
+    b &= 0x00FFFFFFu;
+    c &= 0x00FFFFFFu;
+    store4(dst, a | b << 24);
+    store4(dst + 4, b >> 8 | c << 16);
+    store4(dst + 8, c >> 16 | d << 8);
+}
+
+}  // namespace
+
 void convert_rgbToWords(const uint8_t* src, uint32_t* dst, size_t n) {
-    for (size_t i = 0; i < n; ++i, src += 3) dst[i] = pixelWord(src[0], src[1], src[2]);
+    size_t i = 0;
+    if constexpr (kWide) {
+        // Four pixels from three words.
+        for (; i + 4 <= n; i += 4, src += 12) {
+            const uint32_t a = load4(src), b = load4(src + 4), c = load4(src + 8);
+            dst[i] = a & 0x00FFFFFFu;
+            dst[i + 1] = (a >> 24 | b << 8) & 0x00FFFFFFu;
+            dst[i + 2] = (b >> 16 | c << 16) & 0x00FFFFFFu;
+            dst[i + 3] = c >> 8;
+        }
+    }
+    for (; i < n; ++i, src += 3) dst[i] = pixelWord(src[0], src[1], src[2]);
 }
 
 void convert_wordsToRgb(const uint32_t* src, uint8_t* dst, size_t n) {
-    for (size_t i = 0; i < n; ++i, dst += 3) {
+    size_t i = 0;
+    if constexpr (kWide) {
+        for (; i + 4 <= n; i += 4, dst += 12) store4Pixels(dst, src[i], src[i + 1], src[i + 2], src[i + 3]);
+        for (; i + 1 < n; ++i, dst += 3) store4(dst, src[i]);
+    }
+    for (; i < n; ++i, dst += 3) {
         dst[0] = static_cast<uint8_t>(src[i]);
         dst[1] = static_cast<uint8_t>(src[i] >> 8);
         dst[2] = static_cast<uint8_t>(src[i] >> 16);
@@ -14,11 +61,23 @@ void convert_wordsToRgb(const uint32_t* src, uint8_t* dst, size_t n) {
 }
 
 void convert_bgrToWords(const uint8_t* src, uint32_t* dst, size_t n) {
-    for (size_t i = 0; i < n; ++i, src += 3) dst[i] = pixelWord(src[2], src[1], src[0]);
+    size_t i = 0;
+    if constexpr (kWide) {
+        for (; i + 1 < n; ++i, src += 3) dst[i] = swapRedBlue(load4(src) & 0x00FFFFFFu);
+    }
+    for (; i < n; ++i, src += 3) dst[i] = pixelWord(src[2], src[1], src[0]);
 }
 
 void convert_wordsToBgr(const uint32_t* src, uint8_t* dst, size_t n) {
-    for (size_t i = 0; i < n; ++i, dst += 3) {
+    size_t i = 0;
+    if constexpr (kWide) {
+        for (; i + 4 <= n; i += 4, dst += 12) {
+            store4Pixels(dst, swapRedBlue(src[i]), swapRedBlue(src[i + 1]), swapRedBlue(src[i + 2]),
+                         swapRedBlue(src[i + 3]));
+        }
+        for (; i + 1 < n; ++i, dst += 3) store4(dst, swapRedBlue(src[i]));
+    }
+    for (; i < n; ++i, dst += 3) {
         dst[0] = static_cast<uint8_t>(src[i] >> 16);
         dst[1] = static_cast<uint8_t>(src[i] >> 8);
         dst[2] = static_cast<uint8_t>(src[i]);

@@ -31,6 +31,11 @@ constexpr int kGetWords = 4;
 constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
 constexpr uint32_t kTopFirst = 0x20;  // TGA descriptor bit 5
 
+// Files are read and written through a buffer of this many bytes.
+constexpr size_t kFileBuffer = size_t{1} << 20;
+// Image rows are read this many at a time.
+constexpr uint32_t kBlockRows = 64;
+
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -69,8 +74,8 @@ public:
                                                                                                     : h_.bytesPerPixel;
             if (bytes_ < 1 || bytes_ > 4) return fail("PNput_image: error reading image file\n", kStatusFailed);
             start_ = std::ftell(file_);
-            row_.resize(static_cast<size_t>(h_.width) * bytes_);
-            return start_ >= 0;
+            rowBytes_ = static_cast<size_t>(h_.width) * bytes_;
+            return start_ >= 0 && rowBytes_ > 0;
         }
         const uint64_t pixels = static_cast<uint64_t>(h_.width) * h_.height;
         if (pixels == 0 || pixels > kMaxDecodedPixels) {
@@ -96,32 +101,60 @@ public:
         return true;
     }
 
-    // Row r of the image (0 = top), converted; null on a read failure.
-    const uint32_t* row(uint32_t r) {
+    // n pixels of row r of the image (0 = top) from column x, converted
+    // into `into` when it is given; null on a read failure.
+    const uint32_t* row(uint32_t r, uint32_t x, uint32_t n, uint32_t* into) {
         const uint32_t stored = bottomUp() ? h_.height - 1 - r : r;
-        if (image_) return image_.get() + static_cast<size_t>(stored) * h_.width;
-        const long offset = start_ + static_cast<long>(stored) * static_cast<long>(row_.size());
-        if (std::fseek(file_, offset, SEEK_SET) != 0 || std::fread(row_.data(), 1, row_.size(), file_) != row_.size()) {
+        if (image_) {
+            const uint32_t* words = image_.get() + static_cast<size_t>(stored) * h_.width + x;
+            if (into == nullptr) return words;
+            std::memcpy(into, words, static_cast<size_t>(n) * 4);
+            return into;
+        }
+        const uint8_t* bytes = storedRow(stored);
+        if (bytes == nullptr) {
             nodePrint_printf("PNput_image: Error reading %s\n", path_.c_str());
             return nullptr;
         }
-        words_.resize(h_.width);
-        const size_t n = h_.width;
+        bytes += static_cast<size_t>(x) * bytes_;
+        if (into == nullptr) {
+            words_.resize(n);
+            into = words_.data();
+        }
         switch (h_.mode) {
-            case MODE_RGBA_PACKED: convert_rgbaToWords(row_.data(), words_.data(), n); break;
-            case MODE_RGB_PACKED: convert_rgbToWords(row_.data(), words_.data(), n); break;
-            case MODE_CEL: convert_paletteToWords(row_.data(), optional_, words_.data(), n); break;
+            case MODE_RGBA_PACKED: convert_rgbaToWords(bytes, into, n); break;
+            case MODE_RGB_PACKED: convert_rgbToWords(bytes, into, n); break;
+            case MODE_CEL: convert_paletteToWords(bytes, optional_, into, n); break;
             default:
-                if (bytes_ == 1) convert_greyToWords(row_.data(), words_.data(), n);
-                if (bytes_ == 2) convert_555ToWords(row_.data(), words_.data(), n);
-                if (bytes_ == 3) convert_bgrToWords(row_.data(), words_.data(), n);
-                if (bytes_ == 4) convert_bgraToWords(row_.data(), words_.data(), n);
+                if (bytes_ == 1) convert_greyToWords(bytes, into, n);
+                if (bytes_ == 2) convert_555ToWords(bytes, into, n);
+                if (bytes_ == 3) convert_bgrToWords(bytes, into, n);
+                if (bytes_ == 4) convert_bgraToWords(bytes, into, n);
                 break;
         }
-        return words_.data();
+        return into;
     }
 
 private:
+    // Stored row r from a block of rows read at once; the block starts at
+    // r, or ends at it when the rows are read bottom-up.  Null when the
+    // file ends before the row.
+    const uint8_t* storedRow(uint32_t r) {
+        const size_t rowBytes = rowBytes_;
+        if (r < blockFirst_ || r >= blockFirst_ + blockRows_) {
+            uint32_t rows = std::min<uint32_t>(kBlockRows, h_.height);
+            const uint32_t first = bottomUp() ? (r + 1 >= rows ? r + 1 - rows : 0) : r;
+            rows = std::min(rows, h_.height - first);
+            block_.resize(static_cast<size_t>(rows) * rowBytes);
+            blockFirst_ = first;
+            blockRows_ = 0;
+            const long offset = start_ + static_cast<long>(first) * static_cast<long>(rowBytes);
+            if (std::fseek(file_, offset, SEEK_SET) != 0) return nullptr;
+            blockRows_ = static_cast<uint32_t>(std::fread(block_.data(), 1, block_.size(), file_) / rowBytes);
+            if (r >= blockFirst_ + blockRows_) return nullptr;
+        }
+        return block_.data() + static_cast<size_t>(r - blockFirst_) * rowBytes;
+    }
     // TGA rows are stored bottom-up unless descriptor bit 5 says otherwise.
     bool bottomUp() const { return h_.magic == kTgaMagic && (h_.reserved & kTopFirst) == 0; }
     bool fail(const char* text, int status) {
@@ -136,7 +169,9 @@ private:
     const std::string& path_;
     uint32_t bytes_ = 0;
     long start_ = 0;
-    std::vector<uint8_t> row_;
+    size_t rowBytes_ = 0;
+    std::vector<uint8_t> block_;
+    uint32_t blockFirst_ = 0, blockRows_ = 0;
     std::vector<uint32_t> words_;
     std::unique_ptr<uint32_t, DruxDeleter> image_;
 };
@@ -151,6 +186,7 @@ void putImage(NodeMessage* m) {
         pixel_setStatus(kStatusFailed);
         return;
     }
+    std::setvbuf(file.get(), nullptr, _IOFBF, kFileBuffer);
     ImageHeader h;
     uint8_t* optional = nullptr;
     if (imageHeader_read(file.get(), &h, &optional) != 0) {
@@ -179,21 +215,24 @@ void putImage(NodeMessage* m) {
     pixels = std::min<int64_t>(pixels, f.lastColumn - tx + 1);
     lines = std::min<int64_t>(lines, f.lastRow - ty + 1);
     for (int64_t r = 0; r < lines && pixels > 0; ++r) {
-        const uint32_t* row = source.row(static_cast<uint32_t>(y0 + r));
+        const auto k = static_cast<int32_t>(ty + r);
+        // A plain copy converts straight into the target row.
+        uint32_t* direct = transfer_directRow(k, static_cast<int32_t>(tx));
+        const uint32_t* row = source.row(static_cast<uint32_t>(y0 + r), static_cast<uint32_t>(x0),
+                                         static_cast<uint32_t>(pixels), direct);
         if (row == nullptr) {
             pixel_setStatus(kStatusFailed);
             return;
         }
-        const auto k = static_cast<int32_t>(ty + r);
-        transfer_storeRow(k, static_cast<int32_t>(tx), row + x0, static_cast<int32_t>(pixels));
+        if (direct == nullptr) transfer_storeRow(k, static_cast<int32_t>(tx), row, static_cast<int32_t>(pixels));
         transfer_pushRow(k, static_cast<int32_t>(tx), static_cast<int32_t>(pixels));
     }
 }
 
 // The bytes of one saved row in the current format.
 void encodeRow(int32_t format, const uint32_t* words, size_t n, std::vector<uint8_t>& out) {
-    out.clear();
     if (format == MODE_TGA_RLE) {
+        out.clear();
         tga_encodeRleRow(words, n, out);
         return;
     }
@@ -227,9 +266,18 @@ bool saveArea(FILE* file, int32_t x, int32_t y, int32_t width, int32_t height) {
     for (int32_t r = 0; r < height; ++r) {
         // TGA files (descriptor 0) hold the bottom row first.
         const int32_t row = tga ? y + height - 1 - r : y + r;
-        std::fill(words.begin(), words.end(), 0);
-        transfer_readRow(x, row, words.data(), width);
-        encodeRow(format, words.data(), words.size(), bytes);
+        // Rows whose words need nothing from an alpha plane are read in place.
+        const uint32_t* source = format != MODE_RGBA_PACKED && row <= frameStore.lastRow && x + width - 1 <= frameStore.lastColumn
+                                     ? transfer_targetRow(row)
+                                     : nullptr;
+        if (source != nullptr) {
+            source += x;
+        } else {
+            const int32_t got = std::max(transfer_readRow(x, row, words.data(), width), 0);
+            std::fill(words.begin() + got, words.end(), 0);
+            source = words.data();
+        }
+        encodeRow(format, source, words.size(), bytes);
         if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
     }
     return true;
@@ -244,6 +292,7 @@ void getImage(NodeMessage* m) {
         nodePrint_printf("PNget_image: error opening file %s\n", path.c_str());
         reply = static_cast<uint32_t>(-1);
     } else {
+        std::setvbuf(file.get(), nullptr, _IOFBF, kFileBuffer);
         const int output = nodeLink.hostOutput;
         nodeLink.hostOutput = 0;
         const bool sizes = width > 0 && height > 0 && x >= 0 && y >= 0;

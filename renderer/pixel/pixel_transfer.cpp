@@ -191,6 +191,15 @@ void transfer_storeRow(int32_t k, int32_t x, const uint32_t* words, int32_t n) {
     }
 }
 
+uint32_t* transfer_directRow(int32_t k, int32_t x) {
+    const TransferState& t = transferState;
+    const bool alphaBuffer = (frameStore.bufferFlags & BUF_ALPHA) != 0;
+    if (t.compositing != 0 && alphaBuffer) return nullptr;
+    if (t.format == 1 && !t.external && frameStore.alphaStep == 1 && frameStore.alpha != nullptr) return nullptr;
+    uint32_t* row = transfer_targetRow(k);
+    return row != nullptr ? row + x : nullptr;
+}
+
 void transfer_pushRow(int32_t k, int32_t x, int32_t n) {
     uint32_t* row = transfer_targetRow(k);
     if (!nodeLink.hostOutput || row == nullptr || n <= 0) return;

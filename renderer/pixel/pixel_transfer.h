@@ -21,6 +21,9 @@ uint32_t* transfer_targetRow(int32_t k);
 // Stores n frame-order words at column x of local row k with the current
 // writer (copy, alpha-plane copy for format 1, or compositing); no clipping.
 void transfer_storeRow(int32_t k, int32_t x, const uint32_t* words, int32_t n);
+// Column x of local row k of the target when the current writer is a plain
+// copy (rows may be converted straight into it), else null.
+uint32_t* transfer_directRow(int32_t k, int32_t x);
 // Hands n pixels of local row k from column x to the host while output is on.
 void transfer_pushRow(int32_t k, int32_t x, int32_t n);
 // One transferred row at screen (x, y), clipped to the frame store.

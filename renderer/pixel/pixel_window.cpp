@@ -45,11 +45,19 @@ float* depthRow(int32_t k) {
                                     static_cast<int64_t>(k) * f.depthStride);
 }
 
+// Fills the window's rows with p: the first row word by word, the others
+// copied from it.
 void fillRows(uint32_t p) {
     const WindowArea a = window_area();
     if (frameStore.frame == nullptr || a.empty()) return;
+    const uint32_t* first = frameRow(a.firstRow) + a.x0;
     for (int32_t k = a.firstRow; k <= a.lastRow; ++k) {
-        std::fill_n(frameRow(k) + a.x0, a.width(), p);
+        uint32_t* row = frameRow(k) + a.x0;
+        if (k == a.firstRow) {
+            std::fill_n(row, a.width(), p);
+        } else if (row != first) {
+            std::memcpy(row, first, static_cast<size_t>(a.width()) * 4);
+        }
         pushRow(k, a.x0, a.width());
     }
 }

@@ -301,6 +301,28 @@ TEST(PixelConverters, EachConverterAsATable) {
     }
 }
 
+// The 3-byte converters over rows of every length up to 13 (whole groups
+// of four and every tail) against a byte-by-byte reading, and no byte
+// written past the row.
+TEST(PixelConverters, ThreeByteRowsOfEveryLength) {
+    for (size_t n = 0; n <= 13; ++n) {
+        std::vector<uint8_t> bytes(3 * n + 4, 0xEE);
+        for (size_t i = 0; i < 3 * n; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 5);
+        std::vector<uint32_t> words(n + 1, 0xDDDDDDDDu);
+        convert_rgbToWords(bytes.data(), words.data(), n);
+        for (size_t i = 0; i < n; ++i) ASSERT_EQ(words[i], pixelWord(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2])) << n;
+        EXPECT_EQ(words[n], 0xDDDDDDDDu);
+        std::vector<uint8_t> back(3 * n + 4, 0xEE);
+        convert_wordsToRgb(words.data(), back.data(), n);
+        EXPECT_EQ(back, bytes) << n;
+        convert_bgrToWords(bytes.data(), words.data(), n);
+        for (size_t i = 0; i < n; ++i) ASSERT_EQ(words[i], pixelWord(bytes[3 * i + 2], bytes[3 * i + 1], bytes[3 * i])) << n;
+        std::fill(back.begin(), back.end(), 0xEE);
+        convert_wordsToBgr(words.data(), back.data(), n);
+        EXPECT_EQ(back, bytes) << n;
+    }
+}
+
 TEST(ResampleWeights, ReductionAndEnlargementTables) {
     using W = std::vector<ResampleWeight>;
     auto same = [](const W& a, const W& b) {

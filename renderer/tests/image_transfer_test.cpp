@@ -4,6 +4,7 @@
 // 20 read back by put_image and by netpbm's tgatoppm, run-length packets
 // that never cross a row, and get_image's checks.
 #include "pixel_fixture.h"
+#include "stub_pipe.h"
 
 #include "art_table.h"
 #include "image_files.h"
@@ -244,6 +245,28 @@ TEST(TgaRunLength, EncodedRowsDecodeBack) {
         ASSERT_EQ(tga_decodeRle(bytes.data(), bytes.size(), 3, back.data(), back.size()), static_cast<long>(bytes.size()));
         EXPECT_EQ(back, row);
     }
+}
+
+}  // namespace
+}  // namespace renderertest
+
+namespace renderertest {
+namespace {
+
+using ScanLineRequests = CommandLayer;
+
+// get_scan_line of 600 pixels in format 2: row requests of 256, 256 and 88.
+TEST_F(ScanLineRequests, SixHundredPixelsInThreeRequests) {
+    for (const uint32_t n : {256u, 256u, 88u}) StubPipe::reply(64, 64, std::vector<uint32_t>(n, 0x00030201u));
+    std::vector<uint8_t> out(600 * 3);
+    EXPECT_EQ(slot<108>(10, 5, out.data(), 600, 2), 600);
+    std::vector<SentMessage> expected{{28, {2}}};
+    for (const int x : {10, 266, 522}) {
+        expected.push_back({64, {static_cast<uint32_t>(x) | 5u << 16, x == 522 ? 88u : 256u}});
+    }
+    EXPECT_EQ(sent(), expected);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[599 * 3 + 2], 3);
 }
 
 }  // namespace

@@ -285,6 +285,59 @@ TEST_F(WindowOps, BufferCopiesWithAndWithoutCorner) {
     EXPECT_EQ(frameStore.altFrame[19 * 100 + 99], frameStore.frame[4]);
 }
 
+// Format 1 on a physical screen with an alpha plane: alpha goes to the
+// plane and comes back from it.
+TEST_F(WindowOps, FormatOneWithTheAlphaBuffer) {
+    screen(100, 20, 100, 40);
+    PNalloc_buffer(BUF_ALPHA);
+    ASSERT_EQ(frameStore.alphaStep, 1);
+    send(28, {1});
+    send(60, {halves(3, 2), 0x7F010203u, 0x80040506u});
+    EXPECT_EQ(frameStore.alpha[2 * 100 + 3], 0x7F);
+    EXPECT_EQ(frameStore.alpha[2 * 100 + 4], 0x80);
+    frameRow(2)[3] &= 0x00FFFFFFu;  // the word's own byte 3 is not the alpha
+    uint32_t out[2] = {};
+    EXPECT_EQ(transfer_readRow(3, 2, out, 2), 2);
+    EXPECT_EQ(out[0], 0x7F010203u);
+    EXPECT_EQ(out[1], 0x80040506u);
+    // Into the external buffer: words only, the plane untouched.
+    send(28, {0x81});
+    ASSERT_NE(frameStore.external, nullptr);
+    send(60, {halves(3, 2), 0x11000000u});
+    EXPECT_EQ(frameStore.external[2 * 100 + 3], 0x11000000u);
+    EXPECT_EQ(frameStore.alpha[2 * 100 + 3], 0x7F);
+}
+
+TEST_F(WindowOps, OperationsPushTheirRowsToTheHost) {
+    ASSERT_EQ(vennadokTest_openView(1, 100, 20), 0);
+    artCall<195>(zelWindow_viewWindowGet(1));
+    PNalloc_buffer(BUF_ALT_FRAME);
+    window(10, 14, 2, 4);
+    auto rows = [] {
+        size_t n = 0;
+        for (size_t i = 0; i < vennadokTest_callCount(); ++i) {
+            if (std::strcmp(vennadokTest_call(i)->function, "zelDither_drawClipRowRGB") == 0) ++n;
+        }
+        return n;
+    };
+    const struct {
+        int opcode;
+        std::vector<uint32_t> words;
+        size_t rows;
+    } cases[] = {{76, {}, 3}, {80, {}, 0}, {44, std::vector<uint32_t>(8, 0), 3}, {56, {1}, 3}, {56, {0, 1, halves(0, 18)}, 2},
+                 {92, std::vector<uint32_t>(10, 0), 3}};
+    for (const auto& c : cases) {
+        vennadokTest_clearCalls();
+        send(c.opcode, c.words);
+        EXPECT_EQ(rows(), c.rows) << c.opcode;
+    }
+    nodeLink.hostOutput = 0;
+    vennadokTest_clearCalls();
+    send(76, {});
+    send(56, {1});
+    EXPECT_EQ(rows(), 0u);
+}
+
 TEST_F(WindowOps, CommandTableWritesAndReadsRows) {
     ASSERT_EQ(artCall<131>(700, 4), 0);
     ASSERT_EQ(frameStore.width, 700);
