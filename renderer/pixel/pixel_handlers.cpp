@@ -1,10 +1,13 @@
 // The pixel node's opcode table: each group of handlers installs its slots.
 #include "pixel_frame.h"
+#include "pixel_lines_state.h"
 #include "pixel_node.h"
 #include "pixel_shading.h"
+#include "pixel_samplers.h"
 #include "pixel_state.h"
 #include "pixel_textures.h"
 #include "pixel_transfer.h"
+#include "pixel_triangles.h"
 #include "pixel_window.h"
 
 void pixel_installHandlers(PixelHandler* table) {
@@ -21,8 +24,11 @@ void pixel_installHandlers(PixelHandler* table) {
     pixel_installDrawingState(table);
 
     // Texture bindings.
+    pixel_installBindingHandlers(table);
 
     // Triangles, lines and points.
+    pixel_installTriangleHandlers(table);
+    pixel_installLineHandlers(table);
 
     // Window operations and accumulation.
     pixel_installWindowOperations(table);

@@ -4,7 +4,10 @@
 #include "pixel_frame.h"
 #include "pixel_node.h"
 #include "pixel_shading.h"
+#include "pixel_lines_state.h"
+#include "pixel_samplers.h"
 #include "pixel_state.h"
+#include "pixel_triangles.h"
 #include "pixel_textures.h"
 #include "pixel_transfer.h"
 #include "pixel_window.h"
@@ -28,6 +31,10 @@ void pixelNode_startUp(int flagWord) {
     pixelTextures_release();
     cursor_release();
     drawingState_reset();
+    pixel_selectLineSet(0);
+    pixel_selectPointRoutine(0);
+    pixelBindings_release();
+    pixel_resetTriangleModes();
     transfer_reset();
     frameStore_start(flagWord);
     pixelMemory_create();
@@ -42,6 +49,7 @@ void pixelNode_exit() {
     cursor_release();
     drawingState_release();
     frameStore_stop();
+    pixelBindings_release();
     pixelContexts_release();
     pixelMemory_release();
 }

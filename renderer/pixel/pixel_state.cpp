@@ -6,6 +6,7 @@
 #include "art_send.h"
 #include "drux_memory.h"
 #include "pixel_frame.h"
+#include "pixel_lines_state.h"
 #include "pixel_textures.h"
 
 #include <cstring>
@@ -62,9 +63,15 @@ void bufferMode(NodeMessage* m) {
     const uint32_t mode = word(m, 0);
     if (mode != 0 && frameStore.depth == nullptr) PNalloc_buffer(BUF_DEPTH);
     drawingState.bufferMode = static_cast<int32_t>(mode & 0xF);
+    pixel_selectPointRoutine(static_cast<uint32_t>(drawingState.antialiasMode) & kAntialiasPoints);
+    pixel_selectLineSet(static_cast<uint32_t>(drawingState.antialiasMode) & kAntialiasLines);
 }
 
-void antialiasMode(NodeMessage* m) { drawingState.antialiasMode = static_cast<int32_t>(word(m, 0)); }
+void antialiasMode(NodeMessage* m) {
+    drawingState.antialiasMode = static_cast<int32_t>(word(m, 0));
+    pixel_selectPointRoutine(word(m, 0) & kAntialiasPoints);
+    pixel_selectLineSet(word(m, 0) & kAntialiasLines);
+}
 void alphaTest(NodeMessage* m) { drawingState.alphaTest = static_cast<int32_t>(word(m, 0)); }
 
 void depthCue(NodeMessage* m) {

@@ -3,6 +3,7 @@
 
 #include <GL/osmesa.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace renderertest {
@@ -13,6 +14,9 @@ struct OracleContext {
     OSMesaContext context = nullptr;
     std::vector<unsigned char> buffer = std::vector<unsigned char>(64 * 64 * 4);
     OracleContext() {
+        // llvmpipe on the calling thread: a test that forks a child to run
+        // OSMesa of its own then finds no rasterizer threads missing there.
+        setenv("LP_NUM_THREADS", "0", 0);
         context = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
         if (context != nullptr && !OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, 64, 64)) {
             OSMesaDestroyContext(context);
