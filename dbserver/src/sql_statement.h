@@ -62,11 +62,12 @@ public:
     int match(const SqlCondition* c);
     // The value of an insert value atom (literal, date or NULL).
     bool atom(const SqlAtom* a, SqlValue& out);
+    // One comparison on the current record (a failure counts as false).
+    bool comparison(const SqlComparison* c);
 
 private:
     bool primary(const SqlPrimary* p, int expected, SqlValue& out);
     bool column(const SqlColumnRef* c, SqlValue& out);
-    bool comparison(const SqlComparison* c);
     xbase::Field* fieldOf(const SqlColumnRef* c);
 
     TableState& s_;
@@ -103,6 +104,10 @@ struct SqlRange {
     xbase::IndexTag* tag = nullptr;
     int32_t op = 0;
     const SqlExpression* key = nullptr;
+    // Another comparison of the Condition's AND chain on the same key that
+    // bounds the walk on its other side: once a record fails it, every
+    // later record of the walk does too.
+    const SqlComparison* stop = nullptr;
 };
 // Picks the range of a Condition over the table's tags; false for none.
 bool sqlRange_choose(TableState& s, xbase::Table& t, SqlCondition* where, SqlRange& out);

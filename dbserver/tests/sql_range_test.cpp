@@ -215,6 +215,13 @@ TEST_P(SqlRanges, CharacterAndDateKeysAndTheChoice) {
     // Under AND the right operand is tried first: name order.
     script += "SELECT name FROM nums WHERE n > 0 AND name > 'b';\n";
     want.push_back("charlie echo golf kilo lima mike xray");
+    // Both bounds on one tag: the walk stops at the far one, in tag order
+    // either way.
+    script += "SELECT name FROM nums WHERE n >= 0 AND n < 12;\nSELECT name FROM nums WHERE n < 12 AND n > 0;\n"
+              "SELECT name FROM nums WHERE n <= 12 AND n >= 5 AND name <> 'x';\n";
+    want.push_back("golf charlie echo mike yankee zulu");  // "<" served: descending
+    want.push_back("mike echo charlie golf");              // ">" served
+    want.push_back("charlie echo golf kilo lima");         // "<>" on the name served
     // A key longer than the name field fails the statement.
     script += "SELECT name FROM nums WHERE name = 'toolongname';\n";
     want.push_back("fails");
