@@ -5,6 +5,7 @@
 // are passed over, "<>" never gives the sought key, deleted records are
 // stepped over, and UPDATE and DELETE over a range count what they change.
 #include "db_program_run.h"
+#include "table_tags_support.h"
 
 #include "xbase/index.h"
 #include "xbase/status.h"
@@ -34,92 +35,27 @@ const std::vector<Row> kRows = {
 class SqlRanges : public ::testing::TestWithParam<DbBuildCase> {
 protected:
     void SetUp() override {
-        const std::string data = makeCatalog(dir.file("data"), GetParam().build());
-        driver = GetParam().build().makeIndexDriver();
-        kit.setIndexDriver(driver.get());
-        kit.setTableFlavor(GetParam().build().flavor);
+        makeCatalog(dir.file("data"), GetParam().build());
         ASSERT_EQ(run("CREATE TABLE nums (n SMALLINT, name CHAR(8), made DATE);\n").status, 0);
-        std::string file;
-        for (const auto& e : std::filesystem::directory_iterator(data)) {
-            const std::string name = e.path().filename().string();
-            if (e.path().extension() == ".dbf" && name.rfind("sql", 0) != 0) file = e.path().string();
-        }
-        ASSERT_FALSE(file.empty());
-        const bool ndx = GetParam().build().flavor == xbase::TableFlavor::DBase3;
         // A FOR-filtered tag on the name comes first: it must never serve.
-        const std::vector<xbase::TagSpec> tags = {{"FNAME", "name", "n > 0", false, false},
-                                                  {"N", "n", "", false, false},
-                                                  {"NAME", "name", "", false, false},
-                                                  {"MADE", "made", "", false, false}};
-        std::unique_ptr<xbase::Table> t;
-        ASSERT_EQ(xbase::Table::create(kit, file, {{"N", 'N', 6, 0}, {"NAME", 'C', 8, 0}, {"MADE", 'D', 8, 0}},
-                                       ndx ? std::vector<xbase::TagSpec>{} : tags, t),
-                  xbase::kOk)
-            << kit.errorText();
-        if (ndx) {
-            for (size_t i = 1; i < tags.size(); ++i) {
-                ASSERT_EQ(t->createIndex(data + "/x" + tags[i].name + ".ndx", {tags[i]}), xbase::kOk)
-                    << kit.errorText();
-            }
-        }
-        for (const Row& r : kRows) {
-            ASSERT_EQ(t->appendStart(), xbase::kOk);
-            t->field("N")->assignInt(r.n);
-            t->field("NAME")->assign(r.name);
-            t->field("MADE")->assign(r.made);
-            ASSERT_EQ(t->append(), xbase::kOk) << kit.errorText();
-        }
-        for (size_t i = 0; i < kRows.size(); ++i) {
-            if (!kRows[i].deleted) continue;
-            ASSERT_EQ(t->go(static_cast<int32_t>(i + 1)), xbase::kOk);
-            t->deleteRecord();
-            ASSERT_EQ(t->write(), xbase::kOk) << kit.errorText();
-        }
-        ASSERT_EQ(t->close(), xbase::kOk);
-        if (ndx) {
-            nameIndexes(data, tags);
-        } else {
-            nameProductionIndex(data, file);
-        }
-    }
-
-    // The catalog names the production index of the table.
-    void nameProductionIndex(const std::string& data, const std::string& file) {
-        std::unique_ptr<xbase::Table> t;
-        ASSERT_EQ(xbase::Table::open(kit, data + "/sqltable.dbf", t), xbase::kOk) << kit.errorText();
-        for (int rc = t->top(); rc == xbase::kOk; rc = t->skip()) {
-            if (t->field("TABLE")->text().rfind("NUMS ", 0) != 0) continue;
-            const std::string base = std::filesystem::path(file).stem().string();
-            ASSERT_EQ(t->field("MDXFILE")->assign(base), xbase::kOk);
-            ASSERT_EQ(t->write(), xbase::kOk) << kit.errorText();
-        }
-        ASSERT_EQ(t->close(), xbase::kOk);
-    }
-
-    // sqlindex records name each index file of the table (the catalog's
-    // own tags kept up).
-    void nameIndexes(const std::string& data, const std::vector<xbase::TagSpec>& tags) {
-        std::unique_ptr<xbase::Table> t;
-        ASSERT_EQ(xbase::Table::open(kit, data + "/sqlindex.dbf", t), xbase::kOk) << kit.errorText();
-        for (const auto& e : std::filesystem::directory_iterator(data)) {
-            std::string base = e.path().stem().string();
-            std::transform(base.begin(), base.end(), base.begin(), ::tolower);
-            if (e.path().extension() == ".ndx" && base.rfind("owntb", 0) == 0) {
-                ASSERT_EQ(t->openIndex(e.path().string()), xbase::kOk) << kit.errorText();
-            }
-        }
-        for (size_t i = 1; i < tags.size(); ++i) {
-            ASSERT_EQ(t->appendStart(), xbase::kOk);
-            t->field("OWNER")->assign("PUBLIC");
-            t->field("NAME")->assign("x" + tags[i].name);
-            t->field("TABLEOWNER")->assign("PUBLIC");
-            t->field("TABLE")->assign("NUMS");
-            t->field("ASC")->assign("Y");
-            t->field("UNIQUE")->assign("N");
-            t->field("EXPR")->assign(tags[i].expression);
-            ASSERT_EQ(t->append(), xbase::kOk) << kit.errorText();
-        }
-        ASSERT_EQ(t->close(), xbase::kOk);
+        TaggedTables tables(GetParam().build(), dir.file("data"));
+        tables.make("NUMS", {{"N", 'N', 6, 0}, {"NAME", 'C', 8, 0}, {"MADE", 'D', 8, 0}},
+                    {{"FNAME", "name", "n > 0", false, false},
+                     {"N", "n", "", false, false},
+                     {"NAME", "name", "", false, false},
+                     {"MADE", "made", "", false, false}},
+                    [](xbase::Table& t) {
+                        for (const Row& r : kRows) {
+                            TaggedTables::append(t, [&](xbase::Table& rec) {
+                                rec.field("N")->assignInt(r.n);
+                                rec.field("NAME")->assign(r.name);
+                                rec.field("MADE")->assign(r.made);
+                            });
+                        }
+                        for (size_t i = 0; i < kRows.size(); ++i) {
+                            if (kRows[i].deleted) TaggedTables::remove(t, static_cast<int32_t>(i + 1));
+                        }
+                    });
     }
 
     ProgramResult run(const std::string& script) {
@@ -141,8 +77,6 @@ protected:
     }
 
     DbTempDir dir;
-    std::unique_ptr<xbase::IndexDriver> driver;
-    xbase::Kit kit;
 };
 
 const char* const kOps[] = {"=", "<>", ">", "<", ">=", "<="};
