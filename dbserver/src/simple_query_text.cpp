@@ -2,7 +2,8 @@
 // and the condition turned into an xBase filter: "." after a name becomes
 // "->", the words and / or become .AND. / .OR., character literals are
 // padded to the width of the field they are compared with, DATE('...')
-// becomes CTOD("..."), and deleted records are left out.
+// becomes CTOD("..."), a literal holding a quote goes between double
+// quotes, and deleted records are left out.
 #include "simple_query.h"
 
 #include "request_error.h"
@@ -166,9 +167,21 @@ int32_t simpleQuery_filter(const std::string& condition, const std::function<int
         if (nameStart == back) return kErrSyntax;
         const int w = width(c.substr(nameStart, back - nameStart));
         if (w <= 0) return kErrSyntax;
-        out.append(c, copied, close - copied);
+        const std::string literal = c.substr(i + 1, close - i - 1);
+        const size_t doubled = literal.find("''");
+        out.append(c, copied, i - copied);
+        // xBase texts have no doubled quotes: a literal holding a quote goes
+        // between double quotes, when it holds none of those.
+        const bool requote = doubled != std::string::npos && literal.find('"') == std::string::npos;
+        std::string value = literal;
+        if (requote) {
+            for (size_t at = value.find("''"); at != std::string::npos; at = value.find("''", at + 1))
+                value.erase(at, 1);
+        }
+        const char quote = requote ? '"' : '\'';
+        out += quote + value;
         if (valueLength < static_cast<size_t>(w)) out.append(static_cast<size_t>(w) - valueLength, ' ');
-        out += '\'';
+        out += quote;
         copied = close + 1;
         i = close;
     }

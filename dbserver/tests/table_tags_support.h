@@ -70,7 +70,31 @@ public:
         if (ndx()) {
             nameIndexes(table, listed);
         } else {
-            nameProductionIndex(table, file);
+            nameProductionIndex(table, std::filesystem::path(file).stem().string());
+        }
+    }
+
+    // Gives a table that holds records already an index file with tags
+    // (one file per tag for .ndx), named in the catalog.
+    void index(const std::string& table, const std::vector<xbase::TagSpec>& tags) {
+        const std::string file = fileOf(table);
+        ASSERT_FALSE(file.empty()) << table;
+        std::unique_ptr<xbase::Table> t;
+        ASSERT_EQ(xbase::Table::open(kit, file, t), xbase::kOk) << kit.errorText();
+        std::string base = "x" + std::filesystem::path(file).stem().string();
+        if (ndx()) {
+            for (const xbase::TagSpec& tag : tags) {
+                ASSERT_EQ(t->createIndex(data_ + "/x" + tag.name + ".ndx", {tag}), xbase::kOk) << kit.errorText();
+            }
+        } else {
+            ASSERT_EQ(t->createIndex(data_ + "/" + base + "." + kit.indexDriver()->extension(), tags), xbase::kOk)
+                << kit.errorText();
+        }
+        ASSERT_EQ(t->close(), xbase::kOk);
+        if (ndx()) {
+            nameIndexes(table, tags);
+        } else {
+            nameProductionIndex(table, base);
         }
     }
 
@@ -91,12 +115,13 @@ public:
     xbase::Kit kit;
 
 private:
-    void nameProductionIndex(const std::string& table, const std::string& file) {
+    // MDXFILE of the table names the index file base.
+    void nameProductionIndex(const std::string& table, const std::string& base) {
         std::unique_ptr<xbase::Table> t;
         ASSERT_EQ(xbase::Table::open(kit, data_ + "/sqltable.dbf", t), xbase::kOk) << kit.errorText();
         for (int rc = t->top(); rc == xbase::kOk; rc = t->skip()) {
             if (t->field("TABLE")->text().rfind(table + " ", 0) != 0) continue;
-            ASSERT_EQ(t->field("MDXFILE")->assign(std::filesystem::path(file).stem().string()), xbase::kOk);
+            ASSERT_EQ(t->field("MDXFILE")->assign(base), xbase::kOk);
             ASSERT_EQ(t->write(), xbase::kOk) << kit.errorText();
         }
         ASSERT_EQ(t->close(), xbase::kOk);
