@@ -1,7 +1,8 @@
 // The module driven in-process over a database of its own (dBase III
 // build), as the host drives it: statement texts in host blocks, cursors
 // fetched to their end with every reply block freed as the host frees it.
-// Used by the statement fuzz target and the statement benchmark.
+// Used by the statement fuzz target, the statement benchmark and the tests
+// of DS_AdditionalRequest's blocks.
 #pragma once
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "db_module.h"
 #include "dbrequest.h"
@@ -32,6 +34,10 @@ public:
         dbserver::TableState s(kit, dbserver::IndexKind::Ndx);
         dbserver::sqlCatalog_createDatabase(s, dir);
         dbserver::dbModule_initialize(m, dbserver::dbBuild_dBase3(), nullptr);
+        open();
+    }
+    // DS_OpenDatabase of the server's directory (again after a close).
+    void open() {
         const std::string answer = dir + "/";
         vennadokTest_scriptAnswer("dlmSystem_callZelFunction", 0, dbreq::kCbDbName, answer.c_str(), answer.size() + 1);
         std::memcpy(record.data() + dbreq::kName, "db", 3);
@@ -77,6 +83,13 @@ public:
         r.setI32(dbreq::kNumber, number);
         send(dbreq::DS_CloseCursor);
         return rows;
+    }
+    // DS_AdditionalRequest of a sub-code block: its status.
+    int32_t additional(std::vector<uint8_t>& block) {
+        r.setBlock(block.data());
+        r.setI32(dbreq::kOwned, 0);
+        r.setU32(dbreq::kLength, static_cast<uint32_t>(block.size()));
+        return send(dbreq::DS_AdditionalRequest);
     }
     // The file of a user table.
     std::string file(const std::string& table) {
