@@ -29,7 +29,7 @@ protected:
         ASSERT_EQ(server.statement("CREATE TABLE dest (kvlink INTEGER NOT NULL, name CHAR(12), qty SMALLINT)"), 0);
         server.send(DS_CloseDatabase);
         TaggedTables tables(dbserver::dbBuild_dBase3(), server.dir);
-        tables.index("PARTS", {{"KVLINK", "kvlink", "", false, false}});
+        ASSERT_TRUE(tables.index("PARTS", {{"KVLINK", "kvlink", "", false, false}})) << tables.error;
         server.open();
         ASSERT_TRUE(server.opened);
     }

@@ -37,7 +37,7 @@ protected:
         for (const char* p : kParts) script += std::string("INSERT INTO parts VALUES (") + p + ");\n";
         ASSERT_EQ(run(script).status, 0);
         TaggedTables tables(GetParam().build(), dir.file("data"));
-        tables.index("PARTS", {{"KVLINK", "kvlink", "", false, false}});
+        ASSERT_TRUE(tables.index("PARTS", {{"KVLINK", "kvlink", "", false, false}})) << tables.error;
     }
     ProgramResult run(const std::string& script) {
         return runProgram({DBPROBE_PATH, "-m", GetParam().path, "-e", ".open data\n" + script + ".close\n"}, "",

@@ -39,23 +39,27 @@ protected:
         ASSERT_EQ(run("CREATE TABLE nums (n SMALLINT, name CHAR(8), made DATE);\n").status, 0);
         // A FOR-filtered tag on the name comes first: it must never serve.
         TaggedTables tables(GetParam().build(), dir.file("data"));
-        tables.make("NUMS", {{"N", 'N', 6, 0}, {"NAME", 'C', 8, 0}, {"MADE", 'D', 8, 0}},
-                    {{"FNAME", "name", "n > 0", false, false},
-                     {"N", "n", "", false, false},
-                     {"NAME", "name", "", false, false},
-                     {"MADE", "made", "", false, false}},
-                    [](xbase::Table& t) {
-                        for (const Row& r : kRows) {
-                            TaggedTables::append(t, [&](xbase::Table& rec) {
-                                rec.field("N")->assignInt(r.n);
-                                rec.field("NAME")->assign(r.name);
-                                rec.field("MADE")->assign(r.made);
-                            });
-                        }
-                        for (size_t i = 0; i < kRows.size(); ++i) {
-                            if (kRows[i].deleted) TaggedTables::remove(t, static_cast<int32_t>(i + 1));
-                        }
+        const bool made = tables.make(
+            "NUMS", {{"N", 'N', 6, 0}, {"NAME", 'C', 8, 0}, {"MADE", 'D', 8, 0}},
+            {{"FNAME", "name", "n > 0", false, false},
+             {"N", "n", "", false, false},
+             {"NAME", "name", "", false, false},
+             {"MADE", "made", "", false, false}},
+            [&](xbase::Table& t) {
+                for (const Row& r : kRows) {
+                    const bool added = tables.append(t, [&](xbase::Table& rec) {
+                        rec.field("N")->assignInt(r.n);
+                        rec.field("NAME")->assign(r.name);
+                        rec.field("MADE")->assign(r.made);
                     });
+                    if (!added) return false;
+                }
+                for (size_t i = 0; i < kRows.size(); ++i) {
+                    if (kRows[i].deleted && !tables.remove(t, static_cast<int32_t>(i + 1))) return false;
+                }
+                return true;
+            });
+        ASSERT_TRUE(made) << tables.error;
     }
 
     ProgramResult run(const std::string& script) {
