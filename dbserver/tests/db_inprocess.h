@@ -1,5 +1,5 @@
 // The module driven in-process over a database of its own (dBase III
-// build), as the host drives it: statement texts in host blocks, cursors
+// build unless another is named), as the host drives it: statement texts in host blocks, cursors
 // fetched to their end with every reply block freed as the host frees it.
 // Used by the statement fuzz target, the statement benchmark and the tests
 // of DS_AdditionalRequest's blocks.
@@ -25,15 +25,17 @@ namespace dbtest {
 
 class InProcessServer {
 public:
-    explicit InProcessServer(const char* name) : r(record.data()) {
+    explicit InProcessServer(const char* name, const dbserver::DbBuild& build = dbserver::dbBuild_dBase3())
+        : r(record.data()) {
         std::string tmpl = "/tmp/" + std::string(name) + "_XXXXXX";
         dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp/" + std::string(name);
         xbase::Kit kit;
-        auto driver = dbserver::dbBuild_dBase3().makeIndexDriver();
+        auto driver = build.makeIndexDriver();
         kit.setIndexDriver(driver.get());
-        dbserver::TableState s(kit, dbserver::IndexKind::Ndx);
+        kit.setTableFlavor(build.flavor);
+        dbserver::TableState s(kit, dbserver::tableState_kindOf(build.flavor));
         dbserver::sqlCatalog_createDatabase(s, dir);
-        dbserver::dbModule_initialize(m, dbserver::dbBuild_dBase3(), nullptr);
+        dbserver::dbModule_initialize(m, build, nullptr);
         open();
     }
     // DS_OpenDatabase of the server's directory (again after a close).
