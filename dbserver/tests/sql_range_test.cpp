@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace dbtest {
@@ -37,15 +38,20 @@ protected:
     void SetUp() override {
         makeCatalog(dir.file("data"), GetParam().build());
         ASSERT_EQ(run("CREATE TABLE nums (n SMALLINT, name CHAR(8), made DATE);\n").status, 0);
-        // A FOR-filtered tag on the name comes first: it must never serve.
+        ASSERT_TRUE(makeNums({}));
+    }
+
+    // Writes nums with kRows and its tags, and extra ones.  A FOR-filtered
+    // tag on the name comes first: it must never serve.
+    bool makeNums(const std::vector<xbase::TagSpec>& extra) {
         TaggedTables tables(GetParam().build(), dir.file("data"));
+        std::vector<xbase::TagSpec> tags = {{"FNAME", "name", "n > 0", false, false},
+                                            {"N", "n", "", false, false},
+                                            {"NAME", "name", "", false, false},
+                                            {"MADE", "made", "", false, false}};
+        tags.insert(tags.end(), extra.begin(), extra.end());
         const bool made = tables.make(
-            "NUMS", {{"N", 'N', 6, 0}, {"NAME", 'C', 8, 0}, {"MADE", 'D', 8, 0}},
-            {{"FNAME", "name", "n > 0", false, false},
-             {"N", "n", "", false, false},
-             {"NAME", "name", "", false, false},
-             {"MADE", "made", "", false, false}},
-            [&](xbase::Table& t) {
+            "NUMS", {{"N", 'N', 6, 0}, {"NAME", 'C', 8, 0}, {"MADE", 'D', 8, 0}}, tags, [&](xbase::Table& t) {
                 for (const Row& r : kRows) {
                     const bool added = tables.append(t, [&](xbase::Table& rec) {
                         rec.field("N")->assignInt(r.n);
@@ -59,7 +65,8 @@ protected:
                 }
                 return true;
             });
-        ASSERT_TRUE(made) << tables.error;
+        EXPECT_TRUE(made) << tables.error;
+        return made;
     }
 
     ProgramResult run(const std::string& script) {
@@ -181,6 +188,53 @@ TEST_P(SqlRanges, UpdateAndDeleteOverARange) {
         "widths\t1536\t8\nstatus\t0\nrow\t105\techo\nrow\t105\tcharlie\nrow\t107\tgolf\nrow\t120\txray\n"
         "status\t1\nstatus\t0\nstatus\t0\n";
     EXPECT_EQ(r.out, want);
+}
+
+TEST_P(SqlRanges, LocksAreReleasedAfterEverySeekAndStep) {
+    // dbprobe keeps a cursor open over a range while this process takes
+    // the table's file lock between two fetches.
+    ProbePipe probe(GetParam().path, dir.path);
+    ASSERT_TRUE(probe.running());
+    EXPECT_EQ(probe.ask(".open data\n"), "status\t0\n");
+    EXPECT_EQ(probe.ask(".cursor SELECT name FROM nums WHERE n >= 5\n"), "cursor\t0\n");
+    for (int i = 0; i < 4; ++i) probe.next();  // the description and its status
+    TaggedTables tables(GetParam().build(), dir.file("data"));
+    std::unique_ptr<xbase::Table> t;
+    ASSERT_EQ(xbase::Table::open(tables.kit, tables.fileOf("NUMS"), t), xbase::kOk);
+    tables.kit.setLockAttempts(1);
+    for (const char* name : {"echo", "charlie", "golf"}) {
+        EXPECT_EQ(probe.ask(".fetch 0\n"), std::string("row\t") + name + "\n");
+        EXPECT_EQ(t->lockFile(), xbase::kOk) << name;
+        EXPECT_EQ(t->unlock(), xbase::kOk);
+    }
+    probe.send(".closecursor 0\n.close\n");
+    probe.closeInput();
+    std::string rest;
+    for (std::string line = probe.next(); line != "<end>"; line = probe.next()) rest += line;
+    EXPECT_EQ(rest, "status\t0\nstatus\t0\n");
+    EXPECT_EQ(probe.finish(), 0);
+}
+
+TEST_P(SqlRanges, AReadOnlyTableRefusesUpdatesAndDeletesOverARange) {
+    // A tag whose key uses a function the kit does not know makes the table
+    // read-only; the other tags still serve ranges.
+    ASSERT_TRUE(makeNums({{"BYUPPER", "UPPER(NAME)", "", false, false}}));
+    size_t patched = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("data"))) {
+        std::string bytes = readWhole(e.path().string());
+        const size_t at = bytes.find("UPPER(NAME)");
+        if (at == std::string::npos || e.path().extension() == ".dbf") continue;
+        bytes.replace(at, 11, "FOOBA(NAME)");
+        std::ofstream(e.path(), std::ios::binary) << bytes;
+        ++patched;
+    }
+    ASSERT_EQ(patched, 1u);
+    const ProgramResult r = run(
+        ".exec UPDATE nums SET n = 1 WHERE n = 5\n.exec DELETE FROM nums WHERE n > 0\n"
+        "SELECT name FROM nums WHERE n = 5;\n");
+    EXPECT_EQ(r.out.find("status\t-100\t-2013\t"), r.out.find("status\t-100"));
+    EXPECT_NE(r.out.find("status\t-100\t-2013\t", r.out.find("-2013") + 1), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("row\techo\nrow\tcharlie\nstatus\t1\n"), std::string::npos) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, SqlRanges, ::testing::ValuesIn(kBuilds), buildName);

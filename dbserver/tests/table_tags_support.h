@@ -53,6 +53,8 @@ public:
               const std::vector<xbase::TagSpec>& tags, const std::function<bool(xbase::Table&)>& fill) {
         const std::string file = fileOf(table);
         if (file.empty()) return false;
+        // A production index of an earlier make goes with the old file.
+        if (!ndx()) std::filesystem::remove(std::filesystem::path(file).replace_extension(kit.indexDriver()->extension()));
         std::unique_ptr<xbase::Table> t;
         if (!ok(xbase::Table::create(kit, file, fields, ndx() ? std::vector<xbase::TagSpec>{} : tags, t))) return false;
         std::vector<xbase::TagSpec> listed;
@@ -103,6 +105,13 @@ public:
         return ok(t.write());
     }
 
+    // MDXFILE of the table names the index file base (FoxPro and dBase IV
+    // builds).
+    bool nameProductionIndex(const std::string& table, const std::string& base) {
+        return eachCatalogRecord(
+            "sqltable.dbf", table, [&](xbase::Table& t) { return ok(t.field("MDXFILE")->assign(base)); }, true);
+    }
+
     xbase::Kit kit;
     std::string error;  // the first failure
 
@@ -125,12 +134,6 @@ private:
             if (each(*t) && write) good = ok(t->write());
         }
         return ok(t->close()) && good;
-    }
-
-    // MDXFILE of the table names the index file base.
-    bool nameProductionIndex(const std::string& table, const std::string& base) {
-        return eachCatalogRecord(
-            "sqltable.dbf", table, [&](xbase::Table& t) { return ok(t.field("MDXFILE")->assign(base)); }, true);
     }
 
     // sqlindex records name each index file of the table (the catalog's own
