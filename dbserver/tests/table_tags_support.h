@@ -112,6 +112,31 @@ public:
             "sqltable.dbf", table, [&](xbase::Table& t) { return ok(t.field("MDXFILE")->assign(base)); }, true);
     }
 
+    // sqlindex records name the index file "x<tag name>" of each tag of
+    // the table (dBase III build; the catalog's own tags kept up).
+    bool nameIndexes(const std::string& table, const std::vector<xbase::TagSpec>& tags) {
+        std::unique_ptr<xbase::Table> t;
+        if (!ok(xbase::Table::open(kit, data_ + "/sqlindex.dbf", t))) return false;
+        bool good = true;
+        for (const auto& e : std::filesystem::directory_iterator(data_)) {
+            std::string base = e.path().stem().string();
+            std::transform(base.begin(), base.end(), base.begin(), ::tolower);
+            if (e.path().extension() == ".ndx" && base.rfind("owntb", 0) == 0) good = good && ok(t->openIndex(e.path()));
+        }
+        for (const xbase::TagSpec& tag : tags) {
+            good = good && append(*t, [&](xbase::Table& r) {
+                r.field("OWNER")->assign("PUBLIC");
+                r.field("NAME")->assign("x" + tag.name);
+                r.field("TABLEOWNER")->assign("PUBLIC");
+                r.field("TABLE")->assign(table);
+                r.field("ASC")->assign("Y");
+                r.field("UNIQUE")->assign("N");
+                r.field("EXPR")->assign(tag.expression);
+            });
+        }
+        return ok(t->close()) && good;
+    }
+
     xbase::Kit kit;
     std::string error;  // the first failure
 
@@ -136,30 +161,6 @@ private:
         return ok(t->close()) && good;
     }
 
-    // sqlindex records name each index file of the table (the catalog's own
-    // tags kept up).
-    bool nameIndexes(const std::string& table, const std::vector<xbase::TagSpec>& tags) {
-        std::unique_ptr<xbase::Table> t;
-        if (!ok(xbase::Table::open(kit, data_ + "/sqlindex.dbf", t))) return false;
-        bool good = true;
-        for (const auto& e : std::filesystem::directory_iterator(data_)) {
-            std::string base = e.path().stem().string();
-            std::transform(base.begin(), base.end(), base.begin(), ::tolower);
-            if (e.path().extension() == ".ndx" && base.rfind("owntb", 0) == 0) good = good && ok(t->openIndex(e.path()));
-        }
-        for (const xbase::TagSpec& tag : tags) {
-            good = good && append(*t, [&](xbase::Table& r) {
-                r.field("OWNER")->assign("PUBLIC");
-                r.field("NAME")->assign("x" + tag.name);
-                r.field("TABLEOWNER")->assign("PUBLIC");
-                r.field("TABLE")->assign(table);
-                r.field("ASC")->assign("Y");
-                r.field("UNIQUE")->assign("N");
-                r.field("EXPR")->assign(tag.expression);
-            });
-        }
-        return ok(t->close()) && good;
-    }
 
     const dbserver::DbBuild& build_;
     std::string data_;

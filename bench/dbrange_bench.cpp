@@ -1,0 +1,212 @@
+// Index ranges of the database server against SQLite in one run, over
+// 1,000,000 rows with one integer tag (FoxPro build; SQLite: an index on
+// the same column): 1,000 single-key SELECTs (open cursor, fetch, close),
+// each a new statement text, against sqlite3_exec of the same texts; a
+// cursor over WHERE n >= a AND n < b selecting 1% of the rows; an UPDATE of
+// 1,000 records found by key.  Each statement opens its table and the
+// kit's tag loads on first use, so the single-key SELECTs are also timed
+// with the table locked first (DS_LockTable), when it stays open.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../dbserver/tests/db_inprocess.h"
+#include "../dbserver/tests/table_tags_support.h"
+#include "support/bench_ratio.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kSelects = 1000;
+constexpr int kRangeFrom = 400000;
+constexpr int kRangeTo = kRangeFrom + kRows / 100;
+
+// The key of record i: every number 0..kRows-1 once, not in record order.
+int keyOf(int i) { return static_cast<int>((static_cast<long long>(i) * 7919) % kRows); }
+
+struct Server : dbtest::InProcessServer {
+    Server() : InProcessServer("dbrange_bench", dbserver::dbBuild_foxPro()) {
+        ok = opened && statement("CREATE TABLE r (n INTEGER NOT NULL, name CHAR(12), qty SMALLINT)") == 0;
+        const std::string file = ok ? this->file("R") : "";
+        send(dbreq::DS_CloseDatabase);
+        dbtest::TaggedTables tables(dbserver::dbBuild_foxPro(), dir);
+        {
+            std::unique_ptr<xbase::Table> t;
+            ok = ok && xbase::Table::open(tables.kit, file, t) == xbase::kOk;
+            for (int i = 0; ok && i < kRows; ++i) {
+                ok = tables.append(*t, [&](xbase::Table& r) {
+                    r.field("N")->assignInt(keyOf(i));
+                    r.field("NAME")->assign("part" + std::to_string(i % 1000));
+                    r.field("QTY")->assignInt(i % 1000);
+                });
+            }
+            if (t) t->close();
+        }
+        ok = ok && tables.index("R", {{"N", "n", "", false, false}});
+        if (!ok) std::fprintf(stderr, "setup: %s\n", tables.error.c_str());
+        open();
+        ok = ok && opened;
+    }
+    bool ok = false;
+};
+
+Server& server() {
+    static Server s;
+    return s;
+}
+
+struct Sqlite {
+    Sqlite() {
+        path = std::filesystem::temp_directory_path().string() + "/dbrange_bench_" + std::to_string(getpid()) +
+               ".sqlite";
+        std::filesystem::remove(path);
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE r (n INTEGER NOT NULL, name CHAR(12), qty SMALLINT)", nullptr, nullptr,
+                     nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO r VALUES (?, ?, ?)", -1, &s, nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            sqlite3_bind_int(s, 1, keyOf(i));
+            const std::string name = "part" + std::to_string(i % 1000);
+            sqlite3_bind_text(s, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(s, 3, i % 1000);
+            sqlite3_step(s);
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE INDEX rn ON r (n)", nullptr, nullptr, nullptr);
+    }
+    ~Sqlite() {
+        sqlite3_close(db);
+        std::filesystem::remove(path);
+    }
+    std::string path;
+    sqlite3* db = nullptr;
+};
+
+Sqlite& sqlite() {
+    static Sqlite s;
+    return s;
+}
+
+const std::vector<std::string>& selectTexts() {
+    static const std::vector<std::string> texts = [] {
+        std::mt19937 random(28);
+        std::vector<std::string> t;
+        for (int i = 0; i < kSelects; ++i)
+            t.push_back("SELECT * FROM r WHERE n = " + std::to_string(random() % kRows));
+        return t;
+    }();
+    return texts;
+}
+
+const std::string kRange =
+    "SELECT * FROM r WHERE n >= " + std::to_string(kRangeFrom) + " AND n < " + std::to_string(kRangeTo);
+const std::string kUpdate = "UPDATE r SET qty = qty + 1 WHERE n >= 700000 AND n < 701000";
+
+int countRow(void* rows, int, char**, char**) {
+    ++*static_cast<int*>(rows);
+    return 0;
+}
+
+void keySelects(benchmark::State& st, Server& s) {
+    for (auto _ : st) {
+        for (const std::string& text : selectTexts()) {
+            if (s.cursor(text, 10) != 1) {
+                st.SkipWithError("not one row");
+                return;
+            }
+        }
+    }
+}
+
+void BM_KeySelects(benchmark::State& st) {
+    Server& s = server();
+    if (!s.ok) st.SkipWithError("no database");
+    keySelects(st, s);
+}
+
+void BM_KeySelectsLocked(benchmark::State& st) {
+    Server& s = server();
+    if (!s.ok) st.SkipWithError("no database");
+    std::memcpy(s.record.data() + dbreq::kName, "r", 2);
+    if (s.send(dbreq::DS_LockTable) != 0) st.SkipWithError("no lock");
+    keySelects(st, s);
+    s.send(dbreq::DS_CommitTransaction);
+}
+
+void BM_SqliteKeySelects(benchmark::State& st) {
+    Sqlite& q = sqlite();
+    for (auto _ : st) {
+        int rows = 0;
+        for (const std::string& text : selectTexts()) sqlite3_exec(q.db, text.c_str(), countRow, &rows, nullptr);
+        if (rows != kSelects) st.SkipWithError("sqlite found other rows");
+    }
+}
+
+void BM_RangeOnePercent(benchmark::State& st) {
+    Server& s = server();
+    if (!s.ok) st.SkipWithError("no database");
+    for (auto _ : st) {
+        if (s.cursor(kRange, kRows) != kRangeTo - kRangeFrom) st.SkipWithError("wrong row count");
+    }
+}
+
+void BM_SqliteRangeOnePercent(benchmark::State& st) {
+    Sqlite& q = sqlite();
+    for (auto _ : st) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(q.db, kRange.c_str(), -1, &s, nullptr);
+        size_t bytes = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < 3; ++c) bytes += static_cast<size_t>(sqlite3_column_bytes(s, c));
+        }
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void BM_UpdateByKey(benchmark::State& st) {
+    Server& s = server();
+    if (!s.ok) st.SkipWithError("no database");
+    for (auto _ : st) {
+        if (s.statement(kUpdate) != 0) st.SkipWithError("update failed");
+    }
+}
+
+void BM_SqliteUpdateByKey(benchmark::State& st) {
+    Sqlite& q = sqlite();
+    for (auto _ : st) sqlite3_exec(q.db, kUpdate.c_str(), nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_KeySelects)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_KeySelectsLocked)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteKeySelects)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RangeOnePercent)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteRangeOnePercent)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpdateByKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteUpdateByKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_KeySelects", "BM_SqliteKeySelects", "1,000 single-key SELECTs; target <= 5", 20);
+    reporter.printRatio("BM_KeySelectsLocked", "BM_SqliteKeySelects", "the same, the table locked first", 20);
+    reporter.printRatio("BM_RangeOnePercent", "BM_SqliteRangeOnePercent", "n >= a AND n < b, 1% of the rows; target <= 2",
+                        20);
+    reporter.printRatio("BM_UpdateByKey", "BM_SqliteUpdateByKey", "UPDATE of 1,000 records found by key; target <= 3",
+                        20);
+    return 0;
+}
