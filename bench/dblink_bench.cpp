@@ -7,17 +7,14 @@
 // sqlite3_exec of the same SELECT with LIMIT 1.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "../dbserver/tests/db_inprocess.h"
-#include "../dbserver/tests/table_tags_support.h"
 #include "support/bench_ratio.h"
+#include "support/db_key_table.h"
 
 namespace {
 
@@ -27,71 +24,15 @@ constexpr int kQueries = 1000;
 
 std::string nameOf(int i) { return "part" + std::to_string(i); }
 
-// The module over a database of its own with the table t, KVLINK tagged.
-struct Server : dbtest::InProcessServer {
-    Server() : InProcessServer("dblink_bench", dbserver::dbBuild_foxPro()) {
-        ok = opened && statement("CREATE TABLE t (kvlink INTEGER NOT NULL, name CHAR(12), qty SMALLINT)") == 0;
-        const std::string file = ok ? this->file("T") : "";
-        send(dbreq::DS_CloseDatabase);
-        dbtest::TaggedTables tables(dbserver::dbBuild_foxPro(), dir);
-        {
-            std::unique_ptr<xbase::Table> t;
-            ok = ok && xbase::Table::open(tables.kit, file, t) == xbase::kOk;
-            for (int i = 0; ok && i < kRows; ++i) {
-                ok = tables.append(*t, [&](xbase::Table& r) {
-                    r.field("KVLINK")->assignInt(i + 1);
-                    r.field("NAME")->assign(nameOf(i));
-                    r.field("QTY")->assignInt(i % 1000);
-                });
-            }
-            if (t) t->close();
-        }
-        ok = ok && tables.index("T", {{"KVLINK", "kvlink", "", false, false}});
-        if (!ok) std::fprintf(stderr, "setup: %s\n", tables.error.c_str());
-        open();
-        ok = ok && opened;
-    }
-    bool ok = false;
-};
+const bench::DbKeyTable kTable{"t", "kvlink", kRows, [](int i) { return i + 1; }, nameOf};
 
-Server& server() {
-    static Server s;
+bench::DbKeyTableServer& server() {
+    static bench::DbKeyTableServer s("dblink_bench", dbserver::dbBuild_foxPro(), kTable);
     return s;
 }
 
-struct Sqlite {
-    Sqlite() {
-        path = std::filesystem::temp_directory_path().string() + "/dblink_bench_" + std::to_string(getpid()) + ".sqlite";
-        std::filesystem::remove(path);
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE TABLE t (kvlink INTEGER NOT NULL, name CHAR(12), qty SMALLINT)", nullptr, nullptr,
-                     nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &s, nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            sqlite3_bind_int(s, 1, i + 1);
-            const std::string name = nameOf(i);
-            sqlite3_bind_text(s, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(s, 3, i % 1000);
-            sqlite3_step(s);
-            sqlite3_reset(s);
-        }
-        sqlite3_finalize(s);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE INDEX tk ON t (kvlink)", nullptr, nullptr, nullptr);
-    }
-    ~Sqlite() {
-        sqlite3_close(db);
-        std::filesystem::remove(path);
-    }
-    std::string path;
-    sqlite3* db = nullptr;
-};
-
-Sqlite& sqlite() {
-    static Sqlite s;
+bench::DbKeyTableSqlite& sqlite() {
+    static bench::DbKeyTableSqlite s("dblink_bench", kTable);
     return s;
 }
 
@@ -107,13 +48,8 @@ const std::vector<std::string>& queryTexts() {
     return texts;
 }
 
-int countRow(void* rows, int, char**, char**) {
-    ++*static_cast<int*>(rows);
-    return 0;
-}
-
 void BM_MaxLink(benchmark::State& st) {
-    Server& s = server();
+    bench::DbKeyTableServer& s = server();
     if (!s.ok) st.SkipWithError("no database");
     std::vector<uint8_t> block(dbreq::kAdBlockSize[1], 0);
     dbreq::putI32(block.data(), 1);
@@ -131,7 +67,7 @@ void BM_MaxLink(benchmark::State& st) {
 // The same with the table in the locked-table list (DS_LockTable): each
 // request reuses the open table and its loaded tag.
 void BM_MaxLinkLocked(benchmark::State& st) {
-    Server& s = server();
+    bench::DbKeyTableServer& s = server();
     if (!s.ok) st.SkipWithError("no database");
     std::memcpy(s.record.data() + dbreq::kName, "t", 2);
     if (s.send(dbreq::DS_LockTable) != 0) st.SkipWithError("no lock");
@@ -140,16 +76,16 @@ void BM_MaxLinkLocked(benchmark::State& st) {
 }
 
 void BM_SqliteMaxLink(benchmark::State& st) {
-    Sqlite& q = sqlite();
+    bench::DbKeyTableSqlite& q = sqlite();
     for (auto _ : st) {
         int rows = 0;
-        for (int i = 0; i < kMaxLinks; ++i) sqlite3_exec(q.db, "SELECT max(kvlink) FROM t", countRow, &rows, nullptr);
+        for (int i = 0; i < kMaxLinks; ++i) sqlite3_exec(q.db, "SELECT max(kvlink) FROM t", bench::countSqliteRow, &rows, nullptr);
         benchmark::DoNotOptimize(rows);
     }
 }
 
 void BM_FirstRow(benchmark::State& st) {
-    Server& s = server();
+    bench::DbKeyTableServer& s = server();
     if (!s.ok) st.SkipWithError("no database");
     std::vector<char> buffer(64 * 1024);
     for (auto _ : st) {
@@ -167,12 +103,12 @@ void BM_FirstRow(benchmark::State& st) {
 }
 
 void BM_SqliteFirstRow(benchmark::State& st) {
-    Sqlite& q = sqlite();
+    bench::DbKeyTableSqlite& q = sqlite();
     for (auto _ : st) {
         int rows = 0;
         for (const std::string& text : queryTexts()) {
             std::string sql = text + " LIMIT 1";
-            sqlite3_exec(q.db, sql.c_str(), countRow, &rows, nullptr);
+            sqlite3_exec(q.db, sql.c_str(), bench::countSqliteRow, &rows, nullptr);
         }
         if (rows != kQueries) st.SkipWithError("sqlite found other rows");
     }
@@ -180,7 +116,7 @@ void BM_SqliteFirstRow(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_MaxLink)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MaxLink)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MaxLinkLocked)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteMaxLink)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstRow)->Unit(benchmark::kMillisecond)->Iterations(1);

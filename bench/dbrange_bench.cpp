@@ -8,17 +8,14 @@
 // with the table locked first (DS_LockTable), when it stays open.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "../dbserver/tests/db_inprocess.h"
-#include "../dbserver/tests/table_tags_support.h"
 #include "support/bench_ratio.h"
+#include "support/db_key_table.h"
 
 namespace {
 
@@ -30,71 +27,15 @@ constexpr int kRangeTo = kRangeFrom + kRows / 100;
 // The key of record i: every number 0..kRows-1 once, not in record order.
 int keyOf(int i) { return static_cast<int>((static_cast<long long>(i) * 7919) % kRows); }
 
-struct Server : dbtest::InProcessServer {
-    Server() : InProcessServer("dbrange_bench", dbserver::dbBuild_foxPro()) {
-        ok = opened && statement("CREATE TABLE r (n INTEGER NOT NULL, name CHAR(12), qty SMALLINT)") == 0;
-        const std::string file = ok ? this->file("R") : "";
-        send(dbreq::DS_CloseDatabase);
-        dbtest::TaggedTables tables(dbserver::dbBuild_foxPro(), dir);
-        {
-            std::unique_ptr<xbase::Table> t;
-            ok = ok && xbase::Table::open(tables.kit, file, t) == xbase::kOk;
-            for (int i = 0; ok && i < kRows; ++i) {
-                ok = tables.append(*t, [&](xbase::Table& r) {
-                    r.field("N")->assignInt(keyOf(i));
-                    r.field("NAME")->assign("part" + std::to_string(i % 1000));
-                    r.field("QTY")->assignInt(i % 1000);
-                });
-            }
-            if (t) t->close();
-        }
-        ok = ok && tables.index("R", {{"N", "n", "", false, false}});
-        if (!ok) std::fprintf(stderr, "setup: %s\n", tables.error.c_str());
-        open();
-        ok = ok && opened;
-    }
-    bool ok = false;
-};
+const bench::DbKeyTable kTable{"r", "n", kRows, keyOf, [](int i) { return "part" + std::to_string(i % 1000); }};
 
-Server& server() {
-    static Server s;
+bench::DbKeyTableServer& server() {
+    static bench::DbKeyTableServer s("dbrange_bench", dbserver::dbBuild_foxPro(), kTable);
     return s;
 }
 
-struct Sqlite {
-    Sqlite() {
-        path = std::filesystem::temp_directory_path().string() + "/dbrange_bench_" + std::to_string(getpid()) +
-               ".sqlite";
-        std::filesystem::remove(path);
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE TABLE r (n INTEGER NOT NULL, name CHAR(12), qty SMALLINT)", nullptr, nullptr,
-                     nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO r VALUES (?, ?, ?)", -1, &s, nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            sqlite3_bind_int(s, 1, keyOf(i));
-            const std::string name = "part" + std::to_string(i % 1000);
-            sqlite3_bind_text(s, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(s, 3, i % 1000);
-            sqlite3_step(s);
-            sqlite3_reset(s);
-        }
-        sqlite3_finalize(s);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE INDEX rn ON r (n)", nullptr, nullptr, nullptr);
-    }
-    ~Sqlite() {
-        sqlite3_close(db);
-        std::filesystem::remove(path);
-    }
-    std::string path;
-    sqlite3* db = nullptr;
-};
-
-Sqlite& sqlite() {
-    static Sqlite s;
+bench::DbKeyTableSqlite& sqlite() {
+    static bench::DbKeyTableSqlite s("dbrange_bench", kTable);
     return s;
 }
 
@@ -113,12 +54,7 @@ const std::string kRange =
     "SELECT * FROM r WHERE n >= " + std::to_string(kRangeFrom) + " AND n < " + std::to_string(kRangeTo);
 const std::string kUpdate = "UPDATE r SET qty = qty + 1 WHERE n >= 700000 AND n < 701000";
 
-int countRow(void* rows, int, char**, char**) {
-    ++*static_cast<int*>(rows);
-    return 0;
-}
-
-void keySelects(benchmark::State& st, Server& s) {
+void keySelects(benchmark::State& st, bench::DbKeyTableServer& s) {
     for (auto _ : st) {
         for (const std::string& text : selectTexts()) {
             if (s.cursor(text, 10) != 1) {
@@ -130,13 +66,13 @@ void keySelects(benchmark::State& st, Server& s) {
 }
 
 void BM_KeySelects(benchmark::State& st) {
-    Server& s = server();
+    bench::DbKeyTableServer& s = server();
     if (!s.ok) st.SkipWithError("no database");
     keySelects(st, s);
 }
 
 void BM_KeySelectsLocked(benchmark::State& st) {
-    Server& s = server();
+    bench::DbKeyTableServer& s = server();
     if (!s.ok) st.SkipWithError("no database");
     std::memcpy(s.record.data() + dbreq::kName, "r", 2);
     if (s.send(dbreq::DS_LockTable) != 0) st.SkipWithError("no lock");
@@ -145,16 +81,16 @@ void BM_KeySelectsLocked(benchmark::State& st) {
 }
 
 void BM_SqliteKeySelects(benchmark::State& st) {
-    Sqlite& q = sqlite();
+    bench::DbKeyTableSqlite& q = sqlite();
     for (auto _ : st) {
         int rows = 0;
-        for (const std::string& text : selectTexts()) sqlite3_exec(q.db, text.c_str(), countRow, &rows, nullptr);
+        for (const std::string& text : selectTexts()) sqlite3_exec(q.db, text.c_str(), bench::countSqliteRow, &rows, nullptr);
         if (rows != kSelects) st.SkipWithError("sqlite found other rows");
     }
 }
 
 void BM_RangeOnePercent(benchmark::State& st) {
-    Server& s = server();
+    bench::DbKeyTableServer& s = server();
     if (!s.ok) st.SkipWithError("no database");
     for (auto _ : st) {
         if (s.cursor(kRange, kRows) != kRangeTo - kRangeFrom) st.SkipWithError("wrong row count");
@@ -162,7 +98,7 @@ void BM_RangeOnePercent(benchmark::State& st) {
 }
 
 void BM_SqliteRangeOnePercent(benchmark::State& st) {
-    Sqlite& q = sqlite();
+    bench::DbKeyTableSqlite& q = sqlite();
     for (auto _ : st) {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(q.db, kRange.c_str(), -1, &s, nullptr);
@@ -176,7 +112,7 @@ void BM_SqliteRangeOnePercent(benchmark::State& st) {
 }
 
 void BM_UpdateByKey(benchmark::State& st) {
-    Server& s = server();
+    bench::DbKeyTableServer& s = server();
     if (!s.ok) st.SkipWithError("no database");
     for (auto _ : st) {
         if (s.statement(kUpdate) != 0) st.SkipWithError("update failed");
@@ -184,7 +120,7 @@ void BM_UpdateByKey(benchmark::State& st) {
 }
 
 void BM_SqliteUpdateByKey(benchmark::State& st) {
-    Sqlite& q = sqlite();
+    bench::DbKeyTableSqlite& q = sqlite();
     for (auto _ : st) sqlite3_exec(q.db, kUpdate.c_str(), nullptr, nullptr, nullptr);
 }
 

@@ -3,6 +3,7 @@
 
 #include "request_error.h"
 #include "simple_query.h"
+#include "sql_statement.h"
 #include "sqlcatalog.h"
 #include "xbtable.h"
 
@@ -18,26 +19,9 @@ namespace {
 
 constexpr char kLinkColumn[] = "KVLINK";
 
-// A tag's key expression without the blanks outside quotes.
-std::string keyWithoutBlanks(const std::string& e) {
-    std::string out;
-    char quote = 0;
-    for (const char c : e) {
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == ' ') {
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
 xbase::IndexTag* linkTag(TableState& s, xbase::Table& t) {
     for (xbase::IndexTag* tag = t.tagFirst(); tag != nullptr; tag = t.tagNext(tag)) {
-        if (s.names.compare(keyWithoutBlanks(tag->expression()).c_str(), kLinkColumn) == 0) return tag;
+        if (s.names.compare(sqlText_withoutBlanks(tag->expression()).c_str(), kLinkColumn) == 0) return tag;
     }
     return nullptr;
 }

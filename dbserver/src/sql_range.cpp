@@ -12,10 +12,7 @@
 
 namespace dbserver {
 
-namespace {
-
-// The text without the blanks outside quotes.
-std::string withoutBlanks(const std::string& text) {
+std::string sqlText_withoutBlanks(const std::string& text) {
     std::string out;
     char quote = 0;
     for (char c : text) {
@@ -31,18 +28,20 @@ std::string withoutBlanks(const std::string& text) {
     return out;
 }
 
+namespace {
+
 // A tag holds every record that can match, in ascending key order: no FOR
 // filter (other than one that leaves out deleted records), not unique, not
 // descending.
 bool servesRanges(const TableState& s, const xbase::IndexTag& tag) {
     if (tag.unique() || tag.descending()) return false;
-    const std::string filter = withoutBlanks(tag.filter());
+    const std::string filter = sqlText_withoutBlanks(tag.filter());
     return filter.empty() || s.names.compare(filter.c_str(), ".NOT.DELETED()") == 0;
 }
 
 // The left side of a comparison as a tag key is compared with.
 std::string keyText(const SqlComparison* cmp) {
-    std::string left = withoutBlanks(sqlRender_expression(cmp->left));
+    std::string left = sqlText_withoutBlanks(sqlRender_expression(cmp->left));
     const size_t dot = left.find('.');
     if (dot != std::string::npos) left.erase(0, dot + 1);
     return left;
@@ -91,7 +90,7 @@ bool choose(TableState& s, xbase::Table& t, SqlCondition* c, SqlRange& out) {
     const std::string left = keyText(cmp);
     for (xbase::IndexTag* tag = t.tagFirst(); tag != nullptr; tag = t.tagNext(tag)) {
         if (!servesRanges(s, *tag)) continue;
-        if (s.names.compare(withoutBlanks(tag->expression()).c_str(), left.c_str()) != 0) continue;
+        if (s.names.compare(sqlText_withoutBlanks(tag->expression()).c_str(), left.c_str()) != 0) continue;
         out.tag = tag;
         out.op = cmp->op;
         out.key = cmp->right;

@@ -109,6 +109,9 @@ struct SqlRange {
     // later record of the walk does too.
     const SqlComparison* stop = nullptr;
 };
+// A key expression or expression text without the blanks outside quotes,
+// as tag keys and left sides of comparisons are matched.
+std::string sqlText_withoutBlanks(const std::string& text);
 // Picks the range of a Condition over the table's tags; false for none.
 bool sqlRange_choose(TableState& s, xbase::Table& t, SqlCondition* where, SqlRange& out);
 

@@ -13,11 +13,7 @@ namespace {
 
 using namespace dbreq;
 
-std::vector<uint8_t> blockOf(int32_t subCode) {
-    std::vector<uint8_t> b(kAdBlockSize[subCode], 0);
-    putI32(b.data() + kAdSubCode, subCode);
-    return b;
-}
+std::vector<uint8_t> blockOf(int32_t subCode) { return InProcessServer::subCodeBlock(subCode); }
 
 class AdditionalBlocks : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@
 #include "vennadok_test.h"
 
 namespace dbtest {
+
+// Calls each for every line of a fuzz input (without its LF).
+inline void eachInputLine(const uint8_t* data, size_t size, const std::function<void(const std::string&)>& each) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    size_t start = 0;
+    while (start < input.size()) {
+        size_t end = input.find('\n', start);
+        if (end == std::string::npos) end = input.size();
+        each(input.substr(start, end - start));
+        start = end + 1;
+    }
+}
 
 class InProcessServer {
 public:
@@ -85,6 +98,12 @@ public:
         r.setI32(dbreq::kNumber, number);
         send(dbreq::DS_CloseCursor);
         return rows;
+    }
+    // A zeroed DS_AdditionalRequest block of a sub-code (1 to 7).
+    static std::vector<uint8_t> subCodeBlock(int32_t subCode) {
+        std::vector<uint8_t> b(dbreq::kAdBlockSize[subCode], 0);
+        dbreq::putI32(b.data() + dbreq::kAdSubCode, subCode);
+        return b;
     }
     // DS_AdditionalRequest of a sub-code block: its status.
     int32_t additional(std::vector<uint8_t>& block) {

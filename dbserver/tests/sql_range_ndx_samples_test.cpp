@@ -4,6 +4,7 @@
 // the records the dbf values call for in tag order (key, then record
 // number; "<" and "<=" descending).
 #include "db_program_run.h"
+#include "range_test_support.h"
 #include "table_tags_support.h"
 #include "test_support.h"
 
@@ -66,29 +67,11 @@ protected:
         return runProgram({DBPROBE_PATH, "-m", NELVATUM_PATH, "-e", ".open data\n" + script + ".close\n"}, "",
                           dir.path);
     }
-    // The rows of each cursor of the script, one line per cursor.
-    std::vector<std::string> cursorRows(const std::string& script) {
-        std::istringstream in(run(script).out);
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("cursor", 0) == 0) out.emplace_back();
-            if (line.rfind("row\t", 0) == 0) out.back() += " " + line.substr(4);
-        }
-        return out;
-    }
+    std::vector<std::string> cursorRows(const std::string& script) { return cursorRowTexts(run(script).out, " "); }
     DbTempDir dir;
     std::string column;
     std::vector<Value> values;
 };
-
-bool holds(const std::string& op, int c) {
-    if (op == "=") return c == 0;
-    if (op == "<>") return c != 0;
-    if (op == ">") return c > 0;
-    if (op == "<") return c < 0;
-    if (op == ">=") return c >= 0;
-    return c <= 0;
-}
 
 TEST_P(NdxSampleRanges, EveryOperatorWithPresentAbsentFirstAndLastKeys) {
     const bool numeric = GetParam().numeric;
@@ -109,14 +92,14 @@ TEST_P(NdxSampleRanges, EveryOperatorWithPresentAbsentFirstAndLastKeys) {
     };
     std::string script;
     std::vector<std::string> want;
-    for (const char* op : {"=", "<>", ">", "<", ">=", "<="}) {
+    for (const char* op : kComparisons) {
         for (const Value& k : keys) {
             script += "SELECT " + column + " FROM " + GetParam().table + " WHERE " + column + " " + op + " " +
                       literal(k) + ";\n";
             std::vector<Value> picked;
             for (const Value& v : sorted) {
                 const int c = numeric ? (v.number < k.number ? -1 : v.number > k.number ? 1 : 0) : v.text.compare(k.text);
-                if (holds(op, c)) picked.push_back(v);
+                if (comparisonHolds(op, c)) picked.push_back(v);
             }
             if (std::string(op) == "<" || std::string(op) == "<=") std::reverse(picked.begin(), picked.end());
             std::string rows;

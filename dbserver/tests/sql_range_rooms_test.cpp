@@ -6,6 +6,7 @@
 // record order over a copy without the index, and the set Python's sqlite3
 // selects over the same names.
 #include "db_program_run.h"
+#include "range_test_support.h"
 #include "table_tags_support.h"
 #include "test_support.h"
 
@@ -59,31 +60,11 @@ protected:
         return runProgram(
             {DBPROBE_PATH, "-m", NELVAROD_PATH, "-e", ".open data\n" + script + ".close\n"}, "", dir.path);
     }
-    // The names of each cursor of the script, one line per cursor.
-    std::vector<std::string> cursorNames(const std::string& script) {
-        std::istringstream in(run(script).out);
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("cursor", 0) == 0) out.emplace_back();
-            if (line.rfind("row\t", 0) == 0) out.back() += "|" + line.substr(4);
-        }
-        return out;
-    }
+    std::vector<std::string> cursorNames(const std::string& script) { return cursorRowTexts(run(script).out, "|"); }
     DbTempDir dir;
     std::string data;
     std::vector<Room> values;
 };
-
-const char* const kOps[] = {"=", "<>", ">", "<", ">=", "<="};
-
-bool holds(const std::string& op, int c) {
-    if (op == "=") return c == 0;
-    if (op == "<>") return c != 0;
-    if (op == ">") return c > 0;
-    if (op == "<") return c < 0;
-    if (op == ">=") return c >= 0;
-    return c <= 0;
-}
 
 TEST_F(RoomRanges, EveryOperatorInTagOrderAndAsSetsWithoutTheIndex) {
     const char* const keys[] = {"Bay  5", "Mix A", "AVID", "Transfer", "Bay", "zzz", "A"};
@@ -91,7 +72,7 @@ TEST_F(RoomRanges, EveryOperatorInTagOrderAndAsSetsWithoutTheIndex) {
     std::vector<std::string> wantTag, wantRecord, wantSets;
     for (const Room& v : values) oracleInput += trimmed(v.key) + "\n";
     oracleInput += "--\n";
-    for (const char* op : kOps) {
+    for (const char* op : kComparisons) {
         for (const char* key : keys) {
             const std::string where = std::string(" WHERE roomname ") + op + " '" + key + "';\n";
             indexed += "SELECT roomname FROM rooms" + where;
@@ -101,7 +82,7 @@ TEST_F(RoomRanges, EveryOperatorInTagOrderAndAsSetsWithoutTheIndex) {
             padded.resize(10, ' ');
             std::vector<Room> picked;
             for (const Room& v : values) {
-                if (holds(op, std::memcmp(v.key.data(), padded.data(), 10))) picked.push_back(v);
+                if (comparisonHolds(op, std::memcmp(v.key.data(), padded.data(), 10))) picked.push_back(v);
             }
             std::string inRecordOrder;
             std::vector<std::string> names;

@@ -5,6 +5,7 @@
 // are passed over, "<>" never gives the sought key, deleted records are
 // stepped over, and UPDATE and DELETE over a range count what they change.
 #include "db_program_run.h"
+#include "range_test_support.h"
 #include "table_tags_support.h"
 
 #include "xbase/index.h"
@@ -76,30 +77,16 @@ protected:
 
     // The names each SELECT of the script gave, one line per cursor.
     std::vector<std::string> cursorNames(const std::string& script) {
-        const ProgramResult r = run(script);
-        std::vector<std::string> out;
-        std::istringstream in(r.out);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("cursor", 0) == 0) out.emplace_back();
-            if (line.rfind("row\t", 0) == 0) out.back() += (out.back().empty() ? "" : " ") + line.substr(4);
-            if (line.rfind("status\t-100", 0) == 0) out.push_back("fails");
-        }
+        std::vector<std::string> out = cursorRowTexts(run(script).out, " ");
+        for (std::string& t : out)
+            if (t != "fails" && !t.empty()) t.erase(0, 1);
         return out;
     }
 
     DbTempDir dir;
 };
 
-const char* const kOps[] = {"=", "<>", ">", "<", ">=", "<="};
-
-bool holds(const std::string& op, int a, int b) {
-    if (op == "=") return a == b;
-    if (op == "<>") return a != b;
-    if (op == ">") return a > b;
-    if (op == "<") return a < b;
-    if (op == ">=") return a >= b;
-    return a <= b;
-}
+bool holds(const std::string& op, int a, int b) { return comparisonHolds(op, a < b ? -1 : a > b ? 1 : 0); }
 
 // The names in the tag's order: ascending (key, record), or all of it
 // reversed for "<" and "<=".
@@ -119,7 +106,7 @@ std::string expected(const std::string& op, Key key, Test test) {
 TEST_P(SqlRanges, NumericKeysByEveryOperator) {
     std::string script;
     std::vector<std::string> want;
-    for (const char* op : kOps) {
+    for (const char* op : kComparisons) {
         for (int k : {5, 6, -3, 20, -10, 30}) {
             script += "SELECT name FROM nums WHERE n " + std::string(op) + " " + std::to_string(k) + ";\n";
             want.push_back(expected(op, [](const Row& r) { return r.n; },
@@ -134,7 +121,7 @@ TEST_P(SqlRanges, NumericKeysByEveryOperator) {
 TEST_P(SqlRanges, CharacterAndDateKeysAndTheChoice) {
     std::vector<std::string> want;
     std::string script;
-    for (const char* op : kOps) {
+    for (const char* op : kComparisons) {
         for (const char* k : {"delta", "golf", "alpha", "zulu", "c"}) {
             script += "SELECT name FROM nums WHERE name " + std::string(op) + " '" + k + "';\n";
             want.push_back(expected(op, [](const Row& r) { return r.name; },

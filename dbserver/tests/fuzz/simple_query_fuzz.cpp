@@ -19,25 +19,14 @@ struct Server : dbtest::InProcessServer {
     }
 };
 
-std::vector<uint8_t> blockOf(int32_t subCode) {
-    std::vector<uint8_t> b(dbreq::kAdBlockSize[subCode], 0);
-    dbreq::putI32(b.data(), subCode);
-    return b;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Server server;
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    while (start < input.size()) {
-        size_t end = input.find('\n', start);
-        if (end == std::string::npos) end = input.size();
-        const std::string line = input.substr(start, end - start);
-        start = end + 1;
+    dbtest::eachInputLine(data, size, [&](const std::string& line) {
         std::vector<uint8_t> row(dbreq::kQueryRowSize, 0);
-        std::vector<uint8_t> b5 = blockOf(5), b6 = blockOf(6), b7 = blockOf(7), b4 = blockOf(4);
+        std::vector<uint8_t> b4 = Server::subCodeBlock(4), b5 = Server::subCodeBlock(5);
+        std::vector<uint8_t> b6 = Server::subCodeBlock(6), b7 = Server::subCodeBlock(7);
         dbreq::putPtr(b5.data() + dbreq::kAdStartQuery, line.c_str());
         dbreq::putI32(b5.data() + dbreq::kAdStartDescribe, line.size() % 2);
         dbreq::putPtr(b6.data() + dbreq::kAdNextRow, row.data());
@@ -51,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         dbreq::putPtr(b4.data() + dbreq::kAdFirstBuffer, buffer.data());
         dbreq::putPtr(b4.data() + dbreq::kAdFirstQuery, line.c_str());
         server.additional(b4);
-    }
+    });
     return 0;
 }
