@@ -10,6 +10,7 @@
 #include "xbase/status.h"
 #include "xbase/table.h"
 
+#include <cstring>
 #include <sstream>
 
 namespace dbtest {
@@ -289,6 +290,23 @@ TEST_P(AdditionalRequest, ANewLinkNumberWaitsForTheSourceTableLock) {
     EXPECT_EQ(got.rfind("status\t-100\t", 0), 0u) << got;
     t->unlock();
     EXPECT_EQ(lines("SELECT kvlink FROM parts WHERE name = 'nut';\n").find("row\t0\n") != std::string::npos, true);
+}
+
+TEST_P(AdditionalRequest, NumbersOfAsterisksGiveEmptyValues) {
+    // Another program left asterisks in the qty of gear.
+    TaggedTables tables(GetParam().build(), dir.file("data"));
+    std::unique_ptr<xbase::Table> t;
+    ASSERT_EQ(xbase::Table::open(tables.kit, tables.fileOf("PARTS"), t), xbase::kOk);
+    ASSERT_EQ(t->go(5), xbase::kOk);
+    std::memset(t->recordBuffer() + t->field("QTY")->offset(), '*', static_cast<size_t>(t->field("QTY")->length()));
+    t->markChanged();
+    ASSERT_EQ(t->write(), xbase::kOk) << tables.kit.errorText();
+    t->close();
+    EXPECT_EQ(lines(".query -d select name, qty from parts where name = 'gear'\n"
+                    ".first select qty, name from parts where name = 'gear'\n"),
+              "status\t0\ncolumns\tNAME\tQTY\ntypes\t1\t4\nwidths\t12\t6\ndecimals\t0\t0\nwidths2\t12\t6\n"
+              "nulls\t1\t1\nrow\tgear\t\nstatus\t1\nstatus\t0\n"
+              "first\t6\t2\t\tgear\nstatus\t0\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, AdditionalRequest, ::testing::ValuesIn(kBuilds), buildName);
