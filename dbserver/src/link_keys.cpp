@@ -31,8 +31,9 @@ void releaseLocks(OpenTable& t) {
 }
 
 // The largest live link number of an open table; the table is left on
-// some record of its own, in the order it had.
-int32_t largestOf(TableState& s, OpenTable& ot, int32_t& out) {
+// some record of its own, in the order it had.  release: its locks are
+// released afterwards (not while the caller holds the file lock).
+int32_t largestOf(TableState& s, OpenTable& ot, int32_t& out, bool release) {
     xbase::Table& t = *ot.table;
     xbase::IndexTag* tag = linkTag(s, t);
     xbase::Field* f = t.field(kLinkColumn);
@@ -46,7 +47,7 @@ int32_t largestOf(TableState& s, OpenTable& ot, int32_t& out) {
     while (rc == xbase::kOk && t.deleted()) rc = t.skip(-1);
     out = rc == xbase::kOk ? f->asInt() : 0;
     t.select(selected);
-    releaseLocks(ot);
+    if (release) releaseLocks(ot);
     return rc < 0 ? kFailed : 0;
 }
 
@@ -121,7 +122,7 @@ int32_t newLink(TableState& s, OpenTable& ot, int32_t& link) {
     const int32_t recno = t.recno();
     if (xbTable_askFileLock(s, t) != xbase::kOk) return kFailed;
     int32_t largest = 0;
-    int32_t rc = largestOf(s, ot, largest);
+    int32_t rc = largestOf(s, ot, largest, false);
     if (rc == 0 && t.go(recno) != xbase::kOk) rc = kFailed;
     if (rc == 0 && largest == INT32_MAX) rc = kFailed;
     if (rc == 0) {
@@ -141,7 +142,7 @@ int32_t linkKeys_largest(DbModule& m, const std::string& table, int32_t& out) {
     s.names.foldName(name);
     OpenTable* t = xbTable_open(s, kDefaultOwner, name, true, false, true);
     if (t == nullptr) return kFailed;
-    const int32_t rc = largestOf(s, *t, out);
+    const int32_t rc = largestOf(s, *t, out, true);
     xbTable_close(s, t);
     return rc;
 }
