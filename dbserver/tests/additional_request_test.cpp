@@ -27,7 +27,7 @@ const char* const kParts[] = {
     "1, 'bolt', 12, DATE('01/02/99'), 1.5", "2, 'bolts', 7, DATE('01/03/99'), 2",
     "0, 'nut', 7, DATE('01/02/99'), 3",     "5, 'washer', 40, DATE('12/31/98'), 0.25",
     "0, 'gear', 3, DATE('01/02/99'), 9",    "4, 'spring', 12, DATE('06/15/97'), 4",
-    "3, 'it''s', 1, DATE('02/02/02'), 1",
+    "3, 'it''s', 1, DATE('02/02/02'), 1",   "0, 'bolt and nut', 2, DATE('03/03/03'), 5",
 };
 
 class AdditionalRequest : public ::testing::TestWithParam<DbBuildCase> {
@@ -90,6 +90,8 @@ TEST_P(AdditionalRequest, SimpleQueriesFindTheRowsOfSqlite) {
         "select parts.name, qty from parts where parts.qty >= 12",
         "select kvlink,name from parts where name <> 'bolt' and name > 'h'",
         "select name from parts where name = 'it''s'",
+        // and / or inside a literal stay as they are.
+        "select name from parts where name = 'bolt and nut' or name = 'bolt or nut'",
         "select name, kvlink from parts",
         "select name from parts where qty = 99",
     };
