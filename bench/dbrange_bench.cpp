@@ -4,8 +4,8 @@
 // each a new statement text, against sqlite3_exec of the same texts; a
 // cursor over WHERE n >= a AND n < b selecting 1% of the rows; an UPDATE of
 // 1,000 records found by key.  Each statement opens its table and the
-// kit's tag loads on first use, so the single-key SELECTs are also timed
-// with the table locked first (DS_LockTable), when it stays open.
+// kit's tag loads on first use, so each is also timed with the table
+// locked first (DS_LockTable), when it stays open.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -71,12 +71,14 @@ void BM_KeySelects(benchmark::State& st) {
     keySelects(st, s);
 }
 
-void BM_KeySelectsLocked(benchmark::State& st) {
+// Runs a benchmark with the table in the locked-table list (DS_LockTable):
+// each statement reuses the open table and its loaded tag.
+template <void (*Run)(benchmark::State&)>
+void locked(benchmark::State& st) {
     bench::DbKeyTableServer& s = server();
-    if (!s.ok) st.SkipWithError("no database");
     std::memcpy(s.record.data() + dbreq::kName, "r", 2);
-    if (s.send(dbreq::DS_LockTable) != 0) st.SkipWithError("no lock");
-    keySelects(st, s);
+    if (!s.ok || s.send(dbreq::DS_LockTable) != 0) st.SkipWithError("no lock");
+    Run(st);
     s.send(dbreq::DS_CommitTransaction);
 }
 
@@ -127,11 +129,13 @@ void BM_SqliteUpdateByKey(benchmark::State& st) {
 }  // namespace
 
 BENCHMARK(BM_KeySelects)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_KeySelectsLocked)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(locked<BM_KeySelects>)->Name("BM_KeySelectsLocked")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteKeySelects)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RangeOnePercent)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(locked<BM_RangeOnePercent>)->Name("BM_RangeOnePercentLocked")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteRangeOnePercent)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpdateByKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(locked<BM_UpdateByKey>)->Name("BM_UpdateByKeyLocked")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteUpdateByKey)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
@@ -142,7 +146,9 @@ int main(int argc, char** argv) {
     reporter.printRatio("BM_KeySelectsLocked", "BM_SqliteKeySelects", "the same, the table locked first", 20);
     reporter.printRatio("BM_RangeOnePercent", "BM_SqliteRangeOnePercent", "n >= a AND n < b, 1% of the rows; target <= 2",
                         20);
+    reporter.printRatio("BM_RangeOnePercentLocked", "BM_SqliteRangeOnePercent", "the same, the table locked first", 24);
     reporter.printRatio("BM_UpdateByKey", "BM_SqliteUpdateByKey", "UPDATE of 1,000 records found by key; target <= 3",
                         20);
+    reporter.printRatio("BM_UpdateByKeyLocked", "BM_SqliteUpdateByKey", "the same, the table locked first", 24);
     return 0;
 }
