@@ -198,6 +198,56 @@ constexpr uint16_t kRbDate = 3;
 constexpr uint16_t kRbInteger = 4;
 constexpr uint16_t kRbAcceptsNull = 0x8000;
 
+/* ---- DS_AdditionalRequest's block (at kBlock), by sub-code --------------------
+ * Offsets from the start of the block; the int32 sub-code is at 0.  Pointer
+ * slots are 8 bytes as in the request record. */
+constexpr size_t kAdSubCode = 0;
+/* 1: the largest link number of a table */
+constexpr size_t kAdMaxLink = 4;        /* int32 out */
+constexpr size_t kAdMaxTable = 8;       /* text in place, 8-39 */
+constexpr size_t kAdMaxTableSize = 32;
+/* 2: a row copied into a table of its own */
+constexpr size_t kAdCopyLinkOut = 4;    /* pointer to the int32 receiving the link */
+constexpr size_t kAdCopyKeyValue = 12;  /* pointer to text */
+constexpr size_t kAdCopyKeyColumn = 20; /* pointer to text */
+constexpr size_t kAdCopySource = 28;    /* pointer to text */
+constexpr size_t kAdCopyDest = 36;      /* pointer to text */
+constexpr size_t kAdCopyQuery = 44;     /* pointer to text or null */
+constexpr size_t kAdCopyClear = 52;     /* int32 */
+/* 3: a row appended by its link number */
+constexpr size_t kAdAppendLink = 4;     /* int32 */
+constexpr size_t kAdAppendSource = 8;   /* pointer to text */
+constexpr size_t kAdAppendDest = 16;    /* pointer to text */
+/* 4: the first row of a query at once */
+constexpr size_t kAdFirstTotal = 4;     /* int32 out */
+constexpr size_t kAdFirstCount = 8;     /* int32 out */
+constexpr size_t kAdFirstArray = 12;    /* int32 */
+constexpr size_t kAdFirstArrayOut = 16; /* pointer to the pointer receiving a text array */
+constexpr size_t kAdFirstBuffer = 24;   /* pointer to the value buffer */
+constexpr size_t kAdFirstQuery = 36;    /* pointer to text */
+/* 5: a query started */
+constexpr size_t kAdStartQuery = 4;     /* pointer to text */
+constexpr size_t kAdStartDescribe = 12; /* int32 */
+/* 6: the next row */
+constexpr size_t kAdNextRow = 4;        /* pointer to the caller's QueryRow */
+/* The block's bytes each sub-code reads or writes. */
+constexpr size_t kAdBlockSize[8] = {4, 40, 56, 24, 44, 16, 12, 4};
+
+/* QueryRow, filled by sub-code 6: int16 column count, then pointers to the
+ * name texts, the value texts and five int16 arrays (types, widths,
+ * decimals, widths again, accepts-null marks). */
+constexpr size_t kQrColumns = 0;
+constexpr size_t kQrNames = 4;
+constexpr size_t kQrValues = 12;
+constexpr size_t kQrTypes = 20;
+constexpr size_t kQrWidths = 28;
+constexpr size_t kQrDecimals = 36;
+constexpr size_t kQrWidths2 = 44;
+constexpr size_t kQrNulls = 52;
+constexpr size_t kQueryRowSize = 60;
+static_assert(kAdCopyClear == 4 + 6 * kPointerSlot && kAdFirstQuery == 32 + 4 && kQrNulls + kPointerSlot == 60,
+              "additional request layout");
+
 /* ---- Reading and writing one record ------------------------------------------ */
 
 /* A view of a record of kRecordSize bytes. */

@@ -29,6 +29,8 @@ const DbBuild& dbBuild_dBase3();   // nelvatum: dBase III indexes, one file per 
 
 // The statement and scan of an open cursor; built by statement execution.
 struct SqlCursorState;
+// The simple query of DS_AdditionalRequest that runs (simple_query.h).
+struct SimpleQueryState;
 
 struct CursorSlot {
     bool opened = false;
@@ -77,6 +79,9 @@ struct DbModule {
     // Tables and the SQL catalog: the catalog tables, the open user tables
     // and the locked-table list (made with the first database opened).
     std::unique_ptr<TableState> tables;
+
+    // The one simple query of DS_AdditionalRequest that may run; null = none.
+    std::shared_ptr<SimpleQueryState> query;
 };
 
 // Sets up a module of a build: the kit with the build's index kind, the

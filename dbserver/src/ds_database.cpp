@@ -7,6 +7,7 @@
 #include "host_callback.h"
 #include "message_file.h"
 #include "request_error.h"
+#include "simple_query.h"
 #include "statement_work.h"
 
 #include "vennadok.h"
@@ -28,6 +29,7 @@ void closeDatabase(DbModule& m) {
         if (slot.opened || slot.state != nullptr) sqlWork_closeCursor(m, slot);
         slot = CursorSlot{};
     }
+    simpleQuery_end(m);
     if (m.databaseOpen) catalogWork_close(m);
     m.databaseOpen = false;
     m.databaseDirectory.clear();

@@ -44,6 +44,7 @@ void takeError(DbModule& m) {
 void requestError_setPending(DbModule& m, int32_t number) { m.pendingError = number > 0 ? -number : number; }
 
 void requestError_report(DbModule& m, Record r, int32_t service, int32_t result) {
+    if (result == kAnswered) return;
     if (result == kStatusOk) {
         r.setI32(kStatus, kStatusOk);
         return;

@@ -30,6 +30,10 @@ constexpr int32_t kErrReadOnly = -2013;
 // else 2007.
 constexpr int32_t kFailed = dbreq::kStatusError;
 
+// A service that wrote its status word itself answers this; the report
+// leaves the record as it is.
+constexpr int32_t kAnswered = INT32_MIN;
+
 // True for the numbers -2999 to -2000.
 constexpr bool isErrorNumber(int32_t n) { return n <= -2000 && n >= -2999; }
 

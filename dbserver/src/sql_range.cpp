@@ -12,10 +12,7 @@
 
 namespace dbserver {
 
-namespace {
-
-// The text without the blanks outside quotes.
-std::string withoutBlanks(const std::string& text) {
+std::string sqlText_withoutBlanks(const std::string& text) {
     std::string out;
     char quote = 0;
     for (char c : text) {
@@ -31,13 +28,54 @@ std::string withoutBlanks(const std::string& text) {
     return out;
 }
 
+namespace {
+
 // A tag holds every record that can match, in ascending key order: no FOR
 // filter (other than one that leaves out deleted records), not unique, not
 // descending.
 bool servesRanges(const TableState& s, const xbase::IndexTag& tag) {
     if (tag.unique() || tag.descending()) return false;
-    const std::string filter = withoutBlanks(tag.filter());
+    const std::string filter = sqlText_withoutBlanks(tag.filter());
     return filter.empty() || s.names.compare(filter.c_str(), ".NOT.DELETED()") == 0;
+}
+
+// The left side of a comparison as a tag key is compared with.
+std::string keyText(const SqlComparison* cmp) {
+    std::string left = sqlText_withoutBlanks(sqlRender_expression(cmp->left));
+    const size_t dot = left.find('.');
+    if (dot != std::string::npos) left.erase(0, dot + 1);
+    return left;
+}
+
+bool forward(int32_t op) { return op != kOpLt && op != kOpLe; }
+
+// The comparisons of the AND chain of a Condition.
+void andChain(const SqlCondition* c, std::vector<const SqlComparison*>& out) {
+    if (c == nullptr) return;
+    if (c->kind == SQL_COND_BINARY && c->op == kOpAnd) {
+        andChain(c->left, out);
+        andChain(c->right, out);
+    } else if (c->kind == SQL_COND_PREDICATE && c->predicate != nullptr && c->predicate->comparison != nullptr) {
+        out.push_back(c->predicate->comparison);
+    }
+}
+
+// A bound of the walk: a comparison of the same key whose side is the
+// walk's far side (an upper bound for a forward walk, a lower one for a
+// backward walk).
+const SqlComparison* stopOf(const TableState& s, const SqlCondition* where, const SqlComparison* chosen) {
+    if (chosen->op == kOpEq || chosen->op == kOpNe) return nullptr;
+    std::vector<const SqlComparison*> chain;
+    andChain(where, chain);
+    const std::string key = keyText(chosen);
+    for (const SqlComparison* c : chain) {
+        if (c == chosen || c->right == nullptr || c->right->hasColumn != 0) continue;
+        const bool upper = c->op == kOpLt || c->op == kOpLe;
+        const bool lower = c->op == kOpGt || c->op == kOpGe;
+        if (!(forward(chosen->op) ? upper : lower)) continue;
+        if (s.names.compare(keyText(c).c_str(), key.c_str()) == 0) return c;
+    }
+    return nullptr;
 }
 
 bool choose(TableState& s, xbase::Table& t, SqlCondition* c, SqlRange& out) {
@@ -49,28 +87,27 @@ bool choose(TableState& s, xbase::Table& t, SqlCondition* c, SqlRange& out) {
     if (c->kind != SQL_COND_PREDICATE || c->predicate == nullptr) return false;
     SqlComparison* cmp = c->predicate->comparison;
     if (cmp == nullptr || cmp->right == nullptr || cmp->right->hasColumn != 0) return false;
-    std::string left = withoutBlanks(sqlRender_expression(cmp->left));
-    const size_t dot = left.find('.');
-    if (dot != std::string::npos) left.erase(0, dot + 1);
+    const std::string left = keyText(cmp);
     for (xbase::IndexTag* tag = t.tagFirst(); tag != nullptr; tag = t.tagNext(tag)) {
         if (!servesRanges(s, *tag)) continue;
-        if (s.names.compare(withoutBlanks(tag->expression()).c_str(), left.c_str()) != 0) continue;
+        if (s.names.compare(sqlText_withoutBlanks(tag->expression()).c_str(), left.c_str()) != 0) continue;
         out.tag = tag;
         out.op = cmp->op;
         out.key = cmp->right;
+        out.stop = cmp;  // the comparison chosen, for the bound below
         c->indexMark = 1;
         return true;
     }
     return false;
 }
 
-bool forward(int32_t op) { return op != kOpLt && op != kOpLe; }
-
 }  // namespace
 
 bool sqlRange_choose(TableState& s, xbase::Table& t, SqlCondition* where, SqlRange& out) {
     out = SqlRange{};
-    return choose(s, t, where, out);
+    if (!choose(s, t, where, out)) return false;
+    out.stop = stopOf(s, where, out.stop);
+    return true;
 }
 
 // The range's record test: the match test, the remembered key for "=", and
@@ -82,6 +119,7 @@ int32_t SqlRangeWalk::settle(int status) {
         if (status != xbase::kOk) return status < 0 ? kFailed : 1;
         const bool sameKey = haveKey_ && range_.tag->key() == key_;
         if (range_.op == kOpEq && !sameKey) return 1;
+        if (range_.stop != nullptr && !eval_.comparison(range_.stop)) return 1;
         if (!(range_.op == kOpNe && sameKey) && eval_.match(where_) == xbase::kKeep) return 0;
         status = t.skip(forward(range_.op) ? 1 : -1);
     }

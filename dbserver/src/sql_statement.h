@@ -62,11 +62,12 @@ public:
     int match(const SqlCondition* c);
     // The value of an insert value atom (literal, date or NULL).
     bool atom(const SqlAtom* a, SqlValue& out);
+    // One comparison on the current record (a failure counts as false).
+    bool comparison(const SqlComparison* c);
 
 private:
     bool primary(const SqlPrimary* p, int expected, SqlValue& out);
     bool column(const SqlColumnRef* c, SqlValue& out);
-    bool comparison(const SqlComparison* c);
     xbase::Field* fieldOf(const SqlColumnRef* c);
 
     TableState& s_;
@@ -103,7 +104,14 @@ struct SqlRange {
     xbase::IndexTag* tag = nullptr;
     int32_t op = 0;
     const SqlExpression* key = nullptr;
+    // Another comparison of the Condition's AND chain on the same key that
+    // bounds the walk on its other side: once a record fails it, every
+    // later record of the walk does too.
+    const SqlComparison* stop = nullptr;
 };
+// A key expression or expression text without the blanks outside quotes,
+// as tag keys and left sides of comparisons are matched.
+std::string sqlText_withoutBlanks(const std::string& text);
 // Picks the range of a Condition over the table's tags; false for none.
 bool sqlRange_choose(TableState& s, xbase::Table& t, SqlCondition* where, SqlRange& out);
 

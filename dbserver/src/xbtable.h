@@ -60,6 +60,9 @@ OpenTable* xbTable_lockedByFile(TableState& s, const std::string& file);
 // Takes one table out of the list (its locks released), as DROP TABLE does.
 void xbTable_release(TableState& s, OpenTable* t);
 inline constexpr int kLockTries = 50;
+// The table file lock alone, asked as DS_LockTable asks it: 0, or the
+// kit's answer of the last try.
+int xbTable_askFileLock(TableState& s, xbase::Table& t);
 
 // Stores a value into a field of the record buffer of table, the field named
 // by column or (column empty) at position from 1. negative: the value is

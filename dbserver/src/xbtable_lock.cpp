@@ -22,6 +22,15 @@ int askLock(TableState& s, Lock lock) {
 
 }  // namespace
 
+int xbTable_askFileLock(TableState& s, xbase::Table& t) {
+  xbase::Kit& kit = *s.kit;
+  const int attempts = kit.lockAttempts();
+  kit.setLockAttempts(1);
+  const int rc = askLock(s, [&] { return t.lockFile(); });
+  kit.setLockAttempts(attempts);
+  return rc;
+}
+
 int xbTable_lock(TableState& s, const std::string& given) {
   std::string name = given;
   s.names.foldName(name);

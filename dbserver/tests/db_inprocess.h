@@ -1,7 +1,8 @@
 // The module driven in-process over a database of its own (dBase III
-// build), as the host drives it: statement texts in host blocks, cursors
+// build unless another is named), as the host drives it: statement texts in host blocks, cursors
 // fetched to their end with every reply block freed as the host frees it.
-// Used by the statement fuzz target and the statement benchmark.
+// Used by the statement fuzz target, the statement benchmark and the tests
+// of DS_AdditionalRequest's blocks.
 #pragma once
 
 #include <unistd.h>
@@ -10,7 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "db_module.h"
 #include "dbrequest.h"
@@ -21,17 +24,35 @@
 
 namespace dbtest {
 
+// Calls each for every line of a fuzz input (without its LF).
+inline void eachInputLine(const uint8_t* data, size_t size, const std::function<void(const std::string&)>& each) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    size_t start = 0;
+    while (start < input.size()) {
+        size_t end = input.find('\n', start);
+        if (end == std::string::npos) end = input.size();
+        each(input.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 class InProcessServer {
 public:
-    explicit InProcessServer(const char* name) : r(record.data()) {
+    explicit InProcessServer(const char* name, const dbserver::DbBuild& build = dbserver::dbBuild_dBase3())
+        : r(record.data()) {
         std::string tmpl = "/tmp/" + std::string(name) + "_XXXXXX";
         dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp/" + std::string(name);
         xbase::Kit kit;
-        auto driver = dbserver::dbBuild_dBase3().makeIndexDriver();
+        auto driver = build.makeIndexDriver();
         kit.setIndexDriver(driver.get());
-        dbserver::TableState s(kit, dbserver::IndexKind::Ndx);
+        kit.setTableFlavor(build.flavor);
+        dbserver::TableState s(kit, dbserver::tableState_kindOf(build.flavor));
         dbserver::sqlCatalog_createDatabase(s, dir);
-        dbserver::dbModule_initialize(m, dbserver::dbBuild_dBase3(), nullptr);
+        dbserver::dbModule_initialize(m, build, nullptr);
+        open();
+    }
+    // DS_OpenDatabase of the server's directory (again after a close).
+    void open() {
         const std::string answer = dir + "/";
         vennadokTest_scriptAnswer("dlmSystem_callZelFunction", 0, dbreq::kCbDbName, answer.c_str(), answer.size() + 1);
         std::memcpy(record.data() + dbreq::kName, "db", 3);
@@ -77,6 +98,19 @@ public:
         r.setI32(dbreq::kNumber, number);
         send(dbreq::DS_CloseCursor);
         return rows;
+    }
+    // A zeroed DS_AdditionalRequest block of a sub-code (1 to 7).
+    static std::vector<uint8_t> subCodeBlock(int32_t subCode) {
+        std::vector<uint8_t> b(dbreq::kAdBlockSize[subCode], 0);
+        dbreq::putI32(b.data() + dbreq::kAdSubCode, subCode);
+        return b;
+    }
+    // DS_AdditionalRequest of a sub-code block: its status.
+    int32_t additional(std::vector<uint8_t>& block) {
+        r.setBlock(block.data());
+        r.setI32(dbreq::kOwned, 0);
+        r.setU32(dbreq::kLength, static_cast<uint32_t>(block.size()));
+        return send(dbreq::DS_AdditionalRequest);
     }
     // The file of a user table.
     std::string file(const std::string& table) {

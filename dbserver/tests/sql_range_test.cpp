@@ -5,6 +5,8 @@
 // are passed over, "<>" never gives the sought key, deleted records are
 // stepped over, and UPDATE and DELETE over a range count what they change.
 #include "db_program_run.h"
+#include "range_test_support.h"
+#include "table_tags_support.h"
 
 #include "xbase/index.h"
 #include "xbase/status.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace dbtest {
@@ -34,92 +37,37 @@ const std::vector<Row> kRows = {
 class SqlRanges : public ::testing::TestWithParam<DbBuildCase> {
 protected:
     void SetUp() override {
-        const std::string data = makeCatalog(dir.file("data"), GetParam().build());
-        driver = GetParam().build().makeIndexDriver();
-        kit.setIndexDriver(driver.get());
-        kit.setTableFlavor(GetParam().build().flavor);
+        makeCatalog(dir.file("data"), GetParam().build());
         ASSERT_EQ(run("CREATE TABLE nums (n SMALLINT, name CHAR(8), made DATE);\n").status, 0);
-        std::string file;
-        for (const auto& e : std::filesystem::directory_iterator(data)) {
-            const std::string name = e.path().filename().string();
-            if (e.path().extension() == ".dbf" && name.rfind("sql", 0) != 0) file = e.path().string();
-        }
-        ASSERT_FALSE(file.empty());
-        const bool ndx = GetParam().build().flavor == xbase::TableFlavor::DBase3;
-        // A FOR-filtered tag on the name comes first: it must never serve.
-        const std::vector<xbase::TagSpec> tags = {{"FNAME", "name", "n > 0", false, false},
-                                                  {"N", "n", "", false, false},
-                                                  {"NAME", "name", "", false, false},
-                                                  {"MADE", "made", "", false, false}};
-        std::unique_ptr<xbase::Table> t;
-        ASSERT_EQ(xbase::Table::create(kit, file, {{"N", 'N', 6, 0}, {"NAME", 'C', 8, 0}, {"MADE", 'D', 8, 0}},
-                                       ndx ? std::vector<xbase::TagSpec>{} : tags, t),
-                  xbase::kOk)
-            << kit.errorText();
-        if (ndx) {
-            for (size_t i = 1; i < tags.size(); ++i) {
-                ASSERT_EQ(t->createIndex(data + "/x" + tags[i].name + ".ndx", {tags[i]}), xbase::kOk)
-                    << kit.errorText();
-            }
-        }
-        for (const Row& r : kRows) {
-            ASSERT_EQ(t->appendStart(), xbase::kOk);
-            t->field("N")->assignInt(r.n);
-            t->field("NAME")->assign(r.name);
-            t->field("MADE")->assign(r.made);
-            ASSERT_EQ(t->append(), xbase::kOk) << kit.errorText();
-        }
-        for (size_t i = 0; i < kRows.size(); ++i) {
-            if (!kRows[i].deleted) continue;
-            ASSERT_EQ(t->go(static_cast<int32_t>(i + 1)), xbase::kOk);
-            t->deleteRecord();
-            ASSERT_EQ(t->write(), xbase::kOk) << kit.errorText();
-        }
-        ASSERT_EQ(t->close(), xbase::kOk);
-        if (ndx) {
-            nameIndexes(data, tags);
-        } else {
-            nameProductionIndex(data, file);
-        }
+        ASSERT_TRUE(makeNums({}));
     }
 
-    // The catalog names the production index of the table.
-    void nameProductionIndex(const std::string& data, const std::string& file) {
-        std::unique_ptr<xbase::Table> t;
-        ASSERT_EQ(xbase::Table::open(kit, data + "/sqltable.dbf", t), xbase::kOk) << kit.errorText();
-        for (int rc = t->top(); rc == xbase::kOk; rc = t->skip()) {
-            if (t->field("TABLE")->text().rfind("NUMS ", 0) != 0) continue;
-            const std::string base = std::filesystem::path(file).stem().string();
-            ASSERT_EQ(t->field("MDXFILE")->assign(base), xbase::kOk);
-            ASSERT_EQ(t->write(), xbase::kOk) << kit.errorText();
-        }
-        ASSERT_EQ(t->close(), xbase::kOk);
-    }
-
-    // sqlindex records name each index file of the table (the catalog's
-    // own tags kept up).
-    void nameIndexes(const std::string& data, const std::vector<xbase::TagSpec>& tags) {
-        std::unique_ptr<xbase::Table> t;
-        ASSERT_EQ(xbase::Table::open(kit, data + "/sqlindex.dbf", t), xbase::kOk) << kit.errorText();
-        for (const auto& e : std::filesystem::directory_iterator(data)) {
-            std::string base = e.path().stem().string();
-            std::transform(base.begin(), base.end(), base.begin(), ::tolower);
-            if (e.path().extension() == ".ndx" && base.rfind("owntb", 0) == 0) {
-                ASSERT_EQ(t->openIndex(e.path().string()), xbase::kOk) << kit.errorText();
-            }
-        }
-        for (size_t i = 1; i < tags.size(); ++i) {
-            ASSERT_EQ(t->appendStart(), xbase::kOk);
-            t->field("OWNER")->assign("PUBLIC");
-            t->field("NAME")->assign("x" + tags[i].name);
-            t->field("TABLEOWNER")->assign("PUBLIC");
-            t->field("TABLE")->assign("NUMS");
-            t->field("ASC")->assign("Y");
-            t->field("UNIQUE")->assign("N");
-            t->field("EXPR")->assign(tags[i].expression);
-            ASSERT_EQ(t->append(), xbase::kOk) << kit.errorText();
-        }
-        ASSERT_EQ(t->close(), xbase::kOk);
+    // Writes nums with kRows and its tags, and extra ones.  A FOR-filtered
+    // tag on the name comes first: it must never serve.
+    bool makeNums(const std::vector<xbase::TagSpec>& extra) {
+        TaggedTables tables(GetParam().build(), dir.file("data"));
+        std::vector<xbase::TagSpec> tags = {{"FNAME", "name", "n > 0", false, false},
+                                            {"N", "n", "", false, false},
+                                            {"NAME", "name", "", false, false},
+                                            {"MADE", "made", "", false, false}};
+        tags.insert(tags.end(), extra.begin(), extra.end());
+        const bool made = tables.make(
+            "NUMS", {{"N", 'N', 6, 0}, {"NAME", 'C', 8, 0}, {"MADE", 'D', 8, 0}}, tags, [&](xbase::Table& t) {
+                for (const Row& r : kRows) {
+                    const bool added = tables.append(t, [&](xbase::Table& rec) {
+                        rec.field("N")->assignInt(r.n);
+                        rec.field("NAME")->assign(r.name);
+                        rec.field("MADE")->assign(r.made);
+                    });
+                    if (!added) return false;
+                }
+                for (size_t i = 0; i < kRows.size(); ++i) {
+                    if (kRows[i].deleted && !tables.remove(t, static_cast<int32_t>(i + 1))) return false;
+                }
+                return true;
+            });
+        EXPECT_TRUE(made) << tables.error;
+        return made;
     }
 
     ProgramResult run(const std::string& script) {
@@ -129,32 +77,16 @@ protected:
 
     // The names each SELECT of the script gave, one line per cursor.
     std::vector<std::string> cursorNames(const std::string& script) {
-        const ProgramResult r = run(script);
-        std::vector<std::string> out;
-        std::istringstream in(r.out);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("cursor", 0) == 0) out.emplace_back();
-            if (line.rfind("row\t", 0) == 0) out.back() += (out.back().empty() ? "" : " ") + line.substr(4);
-            if (line.rfind("status\t-100", 0) == 0) out.push_back("fails");
-        }
+        std::vector<std::string> out = cursorRowTexts(run(script).out, " ");
+        for (std::string& t : out)
+            if (t != "fails" && !t.empty()) t.erase(0, 1);
         return out;
     }
 
     DbTempDir dir;
-    std::unique_ptr<xbase::IndexDriver> driver;
-    xbase::Kit kit;
 };
 
-const char* const kOps[] = {"=", "<>", ">", "<", ">=", "<="};
-
-bool holds(const std::string& op, int a, int b) {
-    if (op == "=") return a == b;
-    if (op == "<>") return a != b;
-    if (op == ">") return a > b;
-    if (op == "<") return a < b;
-    if (op == ">=") return a >= b;
-    return a <= b;
-}
+bool holds(const std::string& op, int a, int b) { return comparisonHolds(op, a < b ? -1 : a > b ? 1 : 0); }
 
 // The names in the tag's order: ascending (key, record), or all of it
 // reversed for "<" and "<=".
@@ -174,7 +106,7 @@ std::string expected(const std::string& op, Key key, Test test) {
 TEST_P(SqlRanges, NumericKeysByEveryOperator) {
     std::string script;
     std::vector<std::string> want;
-    for (const char* op : kOps) {
+    for (const char* op : kComparisons) {
         for (int k : {5, 6, -3, 20, -10, 30}) {
             script += "SELECT name FROM nums WHERE n " + std::string(op) + " " + std::to_string(k) + ";\n";
             want.push_back(expected(op, [](const Row& r) { return r.n; },
@@ -189,7 +121,7 @@ TEST_P(SqlRanges, NumericKeysByEveryOperator) {
 TEST_P(SqlRanges, CharacterAndDateKeysAndTheChoice) {
     std::vector<std::string> want;
     std::string script;
-    for (const char* op : kOps) {
+    for (const char* op : kComparisons) {
         for (const char* k : {"delta", "golf", "alpha", "zulu", "c"}) {
             script += "SELECT name FROM nums WHERE name " + std::string(op) + " '" + k + "';\n";
             want.push_back(expected(op, [](const Row& r) { return r.name; },
@@ -215,6 +147,13 @@ TEST_P(SqlRanges, CharacterAndDateKeysAndTheChoice) {
     // Under AND the right operand is tried first: name order.
     script += "SELECT name FROM nums WHERE n > 0 AND name > 'b';\n";
     want.push_back("charlie echo golf kilo lima mike xray");
+    // Both bounds on one tag: the walk stops at the far one, in tag order
+    // either way.
+    script += "SELECT name FROM nums WHERE n >= 0 AND n < 12;\nSELECT name FROM nums WHERE n < 12 AND n > 0;\n"
+              "SELECT name FROM nums WHERE n <= 12 AND n >= 5 AND name <> 'x';\n";
+    want.push_back("golf charlie echo mike yankee zulu");  // "<" served: descending
+    want.push_back("mike echo charlie golf");              // ">" served
+    want.push_back("charlie echo golf kilo lima");         // "<>" on the name served
     // A key longer than the name field fails the statement.
     script += "SELECT name FROM nums WHERE name = 'toolongname';\n";
     want.push_back("fails");
@@ -236,6 +175,53 @@ TEST_P(SqlRanges, UpdateAndDeleteOverARange) {
         "widths\t1536\t8\nstatus\t0\nrow\t105\techo\nrow\t105\tcharlie\nrow\t107\tgolf\nrow\t120\txray\n"
         "status\t1\nstatus\t0\nstatus\t0\n";
     EXPECT_EQ(r.out, want);
+}
+
+TEST_P(SqlRanges, LocksAreReleasedAfterEverySeekAndStep) {
+    // dbprobe keeps a cursor open over a range while this process takes
+    // the table's file lock between two fetches.
+    ProbePipe probe(GetParam().path, dir.path);
+    ASSERT_TRUE(probe.running());
+    EXPECT_EQ(probe.ask(".open data\n"), "status\t0\n");
+    EXPECT_EQ(probe.ask(".cursor SELECT name FROM nums WHERE n >= 5\n"), "cursor\t0\n");
+    for (int i = 0; i < 4; ++i) probe.next();  // the description and its status
+    TaggedTables tables(GetParam().build(), dir.file("data"));
+    std::unique_ptr<xbase::Table> t;
+    ASSERT_EQ(xbase::Table::open(tables.kit, tables.fileOf("NUMS"), t), xbase::kOk);
+    tables.kit.setLockAttempts(1);
+    for (const char* name : {"echo", "charlie", "golf"}) {
+        EXPECT_EQ(probe.ask(".fetch 0\n"), std::string("row\t") + name + "\n");
+        EXPECT_EQ(t->lockFile(), xbase::kOk) << name;
+        EXPECT_EQ(t->unlock(), xbase::kOk);
+    }
+    probe.send(".closecursor 0\n.close\n");
+    probe.closeInput();
+    std::string rest;
+    for (std::string line = probe.next(); line != "<end>"; line = probe.next()) rest += line;
+    EXPECT_EQ(rest, "status\t0\nstatus\t0\n");
+    EXPECT_EQ(probe.finish(), 0);
+}
+
+TEST_P(SqlRanges, AReadOnlyTableRefusesUpdatesAndDeletesOverARange) {
+    // A tag whose key uses a function the kit does not know makes the table
+    // read-only; the other tags still serve ranges.
+    ASSERT_TRUE(makeNums({{"BYUPPER", "UPPER(NAME)", "", false, false}}));
+    size_t patched = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("data"))) {
+        std::string bytes = readWhole(e.path().string());
+        const size_t at = bytes.find("UPPER(NAME)");
+        if (at == std::string::npos || e.path().extension() == ".dbf") continue;
+        bytes.replace(at, 11, "FOOBA(NAME)");
+        std::ofstream(e.path(), std::ios::binary) << bytes;
+        ++patched;
+    }
+    ASSERT_EQ(patched, 1u);
+    const ProgramResult r = run(
+        ".exec UPDATE nums SET n = 1 WHERE n = 5\n.exec DELETE FROM nums WHERE n > 0\n"
+        "SELECT name FROM nums WHERE n = 5;\n");
+    EXPECT_EQ(r.out.find("status\t-100\t-2013\t"), r.out.find("status\t-100"));
+    EXPECT_NE(r.out.find("status\t-100\t-2013\t", r.out.find("-2013") + 1), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("row\techo\nrow\tcharlie\nstatus\t1\n"), std::string::npos) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, SqlRanges, ::testing::ValuesIn(kBuilds), buildName);

@@ -21,18 +21,12 @@ struct Server : dbtest::InProcessServer {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Server server;
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    while (start < input.size()) {
-        size_t end = input.find('\n', start);
-        if (end == std::string::npos) end = input.size();
-        const std::string line = input.substr(start, end - start);
-        start = end + 1;
+    dbtest::eachInputLine(data, size, [&](const std::string& line) {
         if (line.size() >= 6 && strncasecmp(line.c_str(), "select", 6) == 0) {
             server.cursor(line, 1000);
         } else if (!line.empty()) {
             server.statement(line);
         }
-    }
+    });
     return 0;
 }

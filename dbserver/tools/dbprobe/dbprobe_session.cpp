@@ -129,6 +129,14 @@ int32_t ProbeSession::request(Record r, int32_t service, const std::string* sql,
     return status;
 }
 
+int32_t ProbeSession::subCode(std::vector<uint8_t>& block, const std::function<void(Record, int32_t)>& print) {
+    std::array<uint8_t, kRecordSize> bytes{};
+    Record rec(bytes.data());
+    rec.setBlock(block.data());
+    rec.setU32(kLength, static_cast<uint32_t>(block.size()));
+    return request(rec, DS_AdditionalRequest, nullptr, print);
+}
+
 namespace {
 
 void describeLines(ProbeOutput& out, Record r) {
@@ -193,6 +201,8 @@ void ProbeSession::statement(const std::string& text) {
 }
 
 bool ProbeSession::directive(const DirectiveWords& d, std::string& error) {
+    bool handled = true;
+    if (additional(d, handled, error)) return handled;
     std::array<uint8_t, kRecordSize> bytes{};
     Record rec(bytes.data());
     auto plain = [&](Record r, int32_t) { finalLine(r); };

@@ -8,8 +8,11 @@
 #include "dbprobe_script.h"
 #include "dbrequest.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace dbprobe {
 
@@ -37,11 +40,21 @@ private:
     void statusLine(dbreq::Record r);
     int32_t openCursor(const std::string& text, int32_t& cursor);
     int32_t fetch(int32_t cursor);
+    // The directives of DS_AdditionalRequest (dbprobe_additional.cpp);
+    // false when name is none of them.
+    bool additional(const DirectiveWords& d, bool& ok, std::string& error);
+    // Sends one sub-code block; print as for request().
+    int32_t subCode(std::vector<uint8_t>& block, const std::function<void(dbreq::Record, int32_t)>& print);
+    int32_t nextRow();
 
     ProcessRequest process_;
     ProbeOutput& out_;
     PrintfCapture& capture_;
     bool lengths_;
+    // The QueryRow the module fills for the running simple query, and
+    // whether its first row comes with a description.
+    std::array<uint8_t, dbreq::kQueryRowSize> queryRow_{};
+    bool describeNext_ = false;
     bool terminated_ = false;
     bool failed_ = false;
 };
