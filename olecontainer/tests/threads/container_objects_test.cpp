@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace oletest {
 namespace {
@@ -303,11 +305,11 @@ TEST_F(ContainerObjects, DrawGivesTheServersPictureInAMetafile) {
     EXPECT_EQ(draw.status, 0);
     ASSERT_NE(draw.metafile, nullptr);
     EXPECT_EQ(r->metafile, draw.metafile);
-    const RECTL bounds = server(r)->lastBounds();
-    EXPECT_EQ(bounds.left, 0);
-    EXPECT_EQ(bounds.top, 0);
-    EXPECT_EQ(bounds.right, 32000);
-    EXPECT_EQ(bounds.bottom, 32000);
+    // The request's draw (the window's paints use 64000).
+    bool asked = false;
+    for (const RECTL& bounds : server(r)->drawBounds())
+        asked = asked || (bounds.left == 0 && bounds.top == 0 && bounds.right == 32000 && bounds.bottom == 32000);
+    EXPECT_TRUE(asked);
     // The same records as the primitives drawn straight into a metafile.
     HDC dc = CreateMetaFileA(nullptr);
     fakeserver::drawScript(dc, script);
@@ -344,8 +346,13 @@ TEST_F(ContainerObjects, PaintWithTheWindowHiddenStillDrawsIntoAMetafile) {
     ASSERT_NE(inserted(IOF_SELECTCREATEFROMFILE), nullptr);
     w32lite::clearDebugRecords();
     InvalidateRect(bramhold::containerWindow(), nullptr, TRUE);
-    sync();
-    const std::string t = traces();
+    // The paint comes when the thread's queue runs empty.
+    std::string t;
+    for (int k = 0; k < 500 && !contains(t, "update: Created metafile for 2\n"); ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sync();
+        t = traces();
+    }
     EXPECT_TRUE(contains(t, "update: Created metafile for 1\n")) << t;
     EXPECT_TRUE(contains(t, "update: Created metafile for 2\n")) << t;
 }
