@@ -58,6 +58,9 @@ public:
     // After a fatal report: releases the objects, then the working storage,
     // saving nothing.
     virtual void releaseAfterFault() {}
+    // The thread's loop has ended: the working storage goes (whatever
+    // closing left of it).
+    virtual void releaseStorage() {}
 
     // The autosave timer routine's work: under the storage lock.
     virtual void lockStorage() {}

@@ -112,6 +112,7 @@ int runMessageLoop(HINSTANCE instance, HINSTANCE, int show) {
             if (state.window != nullptr) DestroyWindow(state.window);
         }
         t_inLoop = false;
+        containerOps().releaseStorage();
     }
     completeQueuedRequests();
     setContainerWindow(nullptr);

@@ -86,9 +86,14 @@ public:
 
     void paintObject(ContainerObject o, HDC dc, bool onWindow) override { paintRecord(*record(o), dc, onWindow); }
     void freeObjectList() override { freeAllRecords(); }
-    void releaseAfterFault() override {
+    void releaseAfterFault() override { releaseStorage(); }
+    void releaseStorage() override {
         freeAllRecords();
-        releaseStorage();
+        ContainerState& s = containerState();
+        if (s.storage != nullptr) s.storage->Release();
+        s.storage = nullptr;
+        if (s.documentMoniker != nullptr) s.documentMoniker->Release();
+        s.documentMoniker = nullptr;
     }
     size_t objectCount() override { return listedRecords().size(); }
 
@@ -122,15 +127,6 @@ public:
         ContainerState& s = containerState();
         std::lock_guard guard(s.listLock);
         if (ConObject* r = listedLocked(s, o)) r->changeViewCount(increment);
-    }
-
-private:
-    static void releaseStorage() {
-        ContainerState& s = containerState();
-        if (s.storage != nullptr) s.storage->Release();
-        s.storage = nullptr;
-        if (s.documentMoniker != nullptr) s.documentMoniker->Release();
-        s.documentMoniker = nullptr;
     }
 };
 

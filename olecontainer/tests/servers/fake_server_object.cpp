@@ -214,7 +214,7 @@ public:
         if (b.drawDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(b.drawDelayMs));
         {
             std::lock_guard guard(lock_);
-            bounds_ = *bounds;
+            bounds_.push_back(*bounds);
         }
         if (FAILED(b.drawResult)) return b.drawResult;
         drawScript(drawDc, script());
@@ -361,7 +361,7 @@ public:
         std::lock_guard guard(lock_);
         return source_;
     }
-    RECTL lastBounds() const override {
+    std::vector<RECTL> drawBounds() const override {
         std::lock_guard guard(lock_);
         return bounds_;
     }
@@ -392,7 +392,7 @@ private:
     std::vector<LONG> verbsDone_;
     std::u16string hostApp_, hostObject_, source_;
     bool moniker_ = false;
-    RECTL bounds_{0, 0, 0, 0};
+    std::vector<RECTL> bounds_;
     DWORD updateOptions_ = OLEUPDATE_ALWAYS;
 };
 

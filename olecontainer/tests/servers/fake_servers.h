@@ -64,8 +64,8 @@ struct Server {
     virtual bool hasMoniker() const = 0;
     virtual int advises() const = 0;
     virtual std::u16string linkSource() const = 0;  // FakeLink: its source
-    // The bounds of the last draw, and whose site the object has.
-    virtual RECTL lastBounds() const = 0;
+    // The bounds of each draw so far, and whose site the object has.
+    virtual std::vector<RECTL> drawBounds() const = 0;
     virtual IOleClientSite* site() const = 0;
 };
 Server* serverOf(IUnknown* object);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace oletest {
 namespace {
@@ -198,6 +200,16 @@ TEST_F(ContainerObjects, InsertChoicesGiveFlagsAspectAndActivation) {
     }
 }
 
+TEST_F(ContainerObjects, AStorageFileNameGivesTheDocumentNameAndMoniker) {
+    bramhold::containerState().documentName = "c:\\plant.ole";
+    ConObject* r = inserted(IOF_SELECTCREATEFROMFILE);
+    bramhold::containerState().documentName.clear();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(server(r)->hostObject(), u"c:\\plant.ole");
+    EXPECT_TRUE(server(r)->hasMoniker());
+    EXPECT_NE(bramhold::containerState().documentMoniker, nullptr);
+}
+
 TEST_F(ContainerObjects, CancelledOrFailedInsertGivesTheNumberBack) {
     for (UINT answer : {UINT(OLEUI_CANCEL), UINT(OLEUI_ERR_STANDARDMIN)}) {
         const BramholdInsertBlock b = insert(IOF_SELECTCREATENEW, fakeserver::CLSID_FakeShapes, answer);
@@ -303,11 +315,11 @@ TEST_F(ContainerObjects, DrawGivesTheServersPictureInAMetafile) {
     EXPECT_EQ(draw.status, 0);
     ASSERT_NE(draw.metafile, nullptr);
     EXPECT_EQ(r->metafile, draw.metafile);
-    const RECTL bounds = server(r)->lastBounds();
-    EXPECT_EQ(bounds.left, 0);
-    EXPECT_EQ(bounds.top, 0);
-    EXPECT_EQ(bounds.right, 32000);
-    EXPECT_EQ(bounds.bottom, 32000);
+    // The request's draw (the window's paints use 64000).
+    bool asked = false;
+    for (const RECTL& bounds : server(r)->drawBounds())
+        asked = asked || (bounds.left == 0 && bounds.top == 0 && bounds.right == 32000 && bounds.bottom == 32000);
+    EXPECT_TRUE(asked);
     // The same records as the primitives drawn straight into a metafile.
     HDC dc = CreateMetaFileA(nullptr);
     fakeserver::drawScript(dc, script);
@@ -339,13 +351,50 @@ TEST_F(ContainerObjects, DrawGivesTheServersPictureInAMetafile) {
     EXPECT_TRUE(contains(boxes().back(), "hresult=80040140")) << boxes().back();
 }
 
+TEST_F(ContainerObjects, DiskMetafilesAreWrittenWhenAsked) {
+    bramholdUtil_getConfiguration("CreateWmfDiskFiles1");
+    for (int k = 0; k < 10; ++k) ASSERT_NE(inserted(IOF_SELECTCREATEFROMFILE), nullptr);
+    BramholdDrawBlock draw{1, record(10), nullptr};
+    EXPECT_EQ(bramholdClientStub_askObjectToDrawMetafile(&draw), 0);
+    ASSERT_NE(draw.metafile, nullptr);
+    DeleteMetaFile(static_cast<HMETAFILE>(draw.metafile));
+    // "c:\~0a.wmf": the last two characters of "0000000a".
+    EXPECT_GT(readFile(dir_.file("~0a.wmf")).size(), 18u);
+}
+
+TEST_F(ContainerObjects, ObjectMenuHoldsTheSelectedObjectsMenuVerbs) {
+    HMENU menu = GetMenu(bramhold::containerWindow());
+    ASSERT_NE(menu, nullptr);
+    post(WM_INITMENU, reinterpret_cast<WPARAM>(menu));
+    EXPECT_EQ(GetMenuState(menu, 900, MF_BYCOMMAND), UINT(-1));  // no selection: no entries
+    EXPECT_EQ(GetMenuState(menu, 206, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    ASSERT_NE(inserted(IOF_SELECTCREATEFROMFILE), nullptr);
+    post(WM_LBUTTONDOWN, 0, LPARAM(15 | 25 << 16));
+    post(WM_LBUTTONUP, 0, LPARAM(15 | 25 << 16));
+    offer(fakeserver::Offer{});
+    post(WM_INITMENU, reinterpret_cast<WPARAM>(menu));
+    EXPECT_NE(GetMenuState(menu, 900, MF_BYCOMMAND), UINT(-1));
+    EXPECT_NE(GetMenuState(menu, 901, MF_BYCOMMAND), UINT(-1));
+    EXPECT_EQ(GetMenuState(menu, 902, MF_BYCOMMAND), UINT(-1));  // not for the container's menu
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 2)), 2);
+    EXPECT_EQ(GetMenuState(menu, 206, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    // The verb command activates the selected object.
+    post(WM_COMMAND, 901);
+    EXPECT_EQ(server(record(1))->verbsDone(), std::vector<LONG>{1});
+}
+
 TEST_F(ContainerObjects, PaintWithTheWindowHiddenStillDrawsIntoAMetafile) {
     ASSERT_NE(inserted(IOF_SELECTCREATEFROMFILE), nullptr);
     ASSERT_NE(inserted(IOF_SELECTCREATEFROMFILE), nullptr);
     w32lite::clearDebugRecords();
     InvalidateRect(bramhold::containerWindow(), nullptr, TRUE);
-    sync();
-    const std::string t = traces();
+    // The paint comes when the thread's queue runs empty.
+    std::string t;
+    for (int k = 0; k < 500 && !contains(t, "update: Created metafile for 2\n"); ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sync();
+        t = traces();
+    }
     EXPECT_TRUE(contains(t, "update: Created metafile for 1\n")) << t;
     EXPECT_TRUE(contains(t, "update: Created metafile for 2\n")) << t;
 }
