@@ -159,6 +159,11 @@ typedef struct ZelTcb {
 } ZelTcb;
 
 VENNADOK_API extern ZelTcb* tcbP;
+
+/* A point of the design (design units). */
+typedef struct ZelDPoint3d {
+    double x, y, z;
+} ZelDPoint3d;
 VENNADOK_API extern const double* fc_10P;        /* 10.0 */
 VENNADOK_API extern const double* fc_piover180P; /* pi / 180 */
 VENNADOK_API extern const double* fc_1P;         /* 1.0 */
@@ -220,6 +225,64 @@ VENNADOK_API int zelElmdscr_validate(ZelElmdscr* chain, int32_t flags);
 /* Frees a whole chain and sets *chain to null. */
 VENNADOK_API void zelElmdscr_freeAll(ZelElmdscr** chain);
 
+/* Element types the OLE container makes. */
+enum {
+    ZEL_ELEMENT_CELL = 2, /* also a shape with holes (a grouped hole) */
+    ZEL_ELEMENT_LINE = 3,
+    ZEL_ELEMENT_LINE_STRING = 4,
+    ZEL_ELEMENT_SHAPE = 6,
+    ZEL_ELEMENT_COMPLEX_CHAIN = 12,
+    ZEL_ELEMENT_COMPLEX_SHAPE = 14,
+    ZEL_ELEMENT_ELLIPSE = 15,
+    ZEL_ELEMENT_ARC = 16,
+    ZEL_ELEMENT_TEXT = 17
+};
+
+/* Element makers.  A template (or null) gives the new element its
+ * symbology and fill; out receives a new descriptor; 0 = made, nonzero for
+ * bad arguments (null out, too few points). */
+VENNADOK_API int zelLine_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* points);
+VENNADOK_API int zelLineString_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* points,
+                                      int32_t count);
+/* A closed shape (first point repeated at the end); fill 1 = filled. */
+VENNADOK_API int zelShape_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* points,
+                                 int32_t count, int32_t fill);
+/* A complex chain (closed 0) or complex shape (closed 1) header. */
+VENNADOK_API int zelComplexChain_createHeader(ZelElmdscr** out, int32_t closed, int32_t fill);
+/* An ellipse: centre, primary and secondary axes, rotation (radians). */
+VENNADOK_API int zelEllipse_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* centre,
+                                   double primary, double secondary, double rotation, int32_t fill);
+/* An arc of an ellipse: centre, axes, rotation, start angle and sweep
+ * (radians, counter-clockwise). */
+VENNADOK_API int zelArc_create(ZelElmdscr** out, const ZelElmdscr* templ, const ZelDPoint3d* centre, double primary,
+                               double secondary, double rotation, double start, double sweep);
+/* The end points and centre of an arc element; 0 = an arc. */
+VENNADOK_API int zelArc_extract(ZelDPoint3d* start, ZelDPoint3d* end, ZelDPoint3d* centre, const ZelElmdscr* arc);
+/* The host's tolerance for comparing with zero. */
+VENNADOK_API extern const double* fc_epsilonP;
+/* A text element of count 16-bit characters at origin: font, height and
+ * width (negative: mirrored), justification, rotation and slant (degrees),
+ * the font's line-weight class. */
+VENNADOK_API int zelText_createWide(ZelElmdscr** out, const ZelElmdscr* templ, const uint16_t* text, int32_t count,
+                                    const ZelDPoint3d* origin, int32_t font, double height, double width,
+                                    int32_t justification, double rotation, double slant, int32_t lineWeight);
+/* The width of 'n' in a host font at a text height (the stand-in: 0.6 x
+ * the height); 0 = known. */
+VENNADOK_API int zelFontMgr_getnWidth(double* width, int32_t fontNumber, double height);
+/* A shape with holes: a grouped-hole cell whose components are the outer
+ * shapes (a chain) and then the holes (a chain); the chains become its. */
+VENNADOK_API int zelElmdscr_createShapeWithHoles(ZelElmdscr** out, ZelElmdscr* outers, ZelElmdscr* holes);
+/* Symbology of an element (and its components): colour 0-255, style 0-7,
+ * weight 0-31. */
+VENNADOK_API int zelElmdscr_setSymbology(ZelElmdscr* element, int32_t colour, int32_t style, int32_t weight);
+/* Fills an element in colour; strips its fill. */
+VENNADOK_API int zelElmdscr_addFill(ZelElmdscr* element, int32_t colour);
+VENNADOK_API int zelElmdscr_stripFill(ZelElmdscr* element);
+/* The host colour table: 256 red, green, blue triples; 0. */
+VENNADOK_API int zelColor_getColorTable(uint8_t table[256][3]);
+/* The element colour nearest to rgb (0x00BBGGRR) in the colour table. */
+VENNADOK_API int zelColor_elementColorFromRGB(int32_t screen, uint32_t rgb);
+
 /* The host's active text font: its number, text height and width; 0. */
 VENNADOK_API int zelText_getFontInfo(int32_t* fontNumber, double* height, double* width);
 /* The cap height of a host font (in design units); 0 = known. */
@@ -235,6 +298,11 @@ VENNADOK_API void zelWin32_recordEvent(int kind, const char* text);
 /* Gives every element of the chain the graphic group number (logged with
  * the words {chain, group}); 0. */
 VENNADOK_API int zelElmdscr_setProperties(ZelElmdscr* chain, uint32_t graphicGroup);
+
+/* ---- OLE container: the host's window data ------------------------------ */
+/* Copies the host's item `which` (110: the main window handle, ...) into
+ * out (size bytes, zero-filled); 0, or 1 when the host has no such item. */
+VENNADOK_API int zelWin32_getInternalData(void* out, int32_t size, int32_t which, int32_t a, int32_t b);
 
 #ifdef __cplusplus
 }

@@ -129,6 +129,22 @@ typedef struct VennadokTestElement {
     int32_t depth;      /* 0 for chain members, 1 for their components, ... */
     int32_t type;       /* element type */
     int32_t header[8];  /* the header words as they stand */
+    int32_t colour, weight, style;
+    int32_t fill;       /* fill colour, -1 = not filled */
+    int32_t closed;     /* complex headers: 1 = complex shape */
+    int32_t components; /* complex headers: their components */
+    int32_t groupedHole;  /* cells: 1 for a shape with holes */
+    int32_t hole;       /* shapes: 1 for a hole of a shape with holes */
+    size_t pointCount;  /* lines, line strings, shapes */
+    const ZelDPoint3d* points;  /* valid while the chain lives */
+    ZelDPoint3d origin; /* ellipses: centre */
+    double primary, secondary, rotation;
+    double start, sweep;            /* arcs */
+    /* texts */
+    int32_t font, justification, lineWeight;
+    double height, width, slant;    /* rotation above */
+    size_t textLength;
+    const uint16_t* text;           /* valid while the chain lives */
 } VennadokTestElement;
 
 /* Elements of a chain (headers and components). */
@@ -141,6 +157,13 @@ VENNADOK_API size_t vennadokTest_liveElements(void);
  * and width 1), and the cap height of a font (reset: none known). */
 VENNADOK_API void vennadokTest_setActiveFont(int32_t number, double height, double width);
 VENNADOK_API void vennadokTest_setCapHeight(int32_t number, double capHeight);
+/* The colour table zelColor_getColorTable gives (256 x 3 bytes; null:
+ * the default, entry k = (k, k, k)). */
+VENNADOK_API void vennadokTest_setColorTable(const uint8_t* table);
+
+/* ---- OLE container: the host's window data ------------------------------ */
+/* Sets (data null: removes) what zelWin32_getInternalData gives for which. */
+VENNADOK_API void vennadokTest_setInternalData(int32_t which, const void* data, int32_t size);
 
 #ifdef __cplusplus
 }

@@ -2,24 +2,19 @@
 // with its header words, components of complex headers one level deeper.
 // Every call is logged; tests read chains back element by element.
 #include "call_log.h"
+#include "ole_element_record.h"
 #include "host_state.h"
 #include "vennadok.h"
 #include "vennadok_test.h"
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
-struct ZelElmdscr {
-    int32_t header[ZEL_ELMDSCR_HEADER_WORDS];
-    int32_t type = 0;
-    ZelElmdscr* next = nullptr;
-    ZelElmdscr* components = nullptr;
-};
-static_assert(offsetof(ZelElmdscr, header) == 0);
+
 
 namespace {
 
-std::atomic<size_t> g_liveElements{0};
 
 void logCall(const char* function, std::initializer_list<intptr_t> words) {
     vennadok::withHostState([&](vennadok::HostState& s) { vennadok::logCall(s, function, words, nullptr, 0); });
@@ -35,8 +30,7 @@ void freeChain(ZelElmdscr* d) {
     while (d != nullptr) {
         ZelElmdscr* next = d->next;
         freeChain(d->components);
-        delete d;
-        --g_liveElements;
+        vennadok::deleteElement(d);
         d = next;
     }
 }
@@ -59,9 +53,7 @@ extern "C" {
 int zelElmdscr_new(ZelElmdscr** out, int32_t type) {
     logCall("zelElmdscr_new", {type});
     if (out == nullptr) return 1;
-    *out = new ZelElmdscr{};
-    (*out)->type = type;
-    ++g_liveElements;
+    *out = vennadok::newElement(type);
     return 0;
 }
 
@@ -118,14 +110,52 @@ int vennadokTest_chainElement(const ZelElmdscr* chain, size_t index, VennadokTes
     size_t i = 0;
     auto f = [&](const ZelElmdscr& d, int32_t depth) {
         if (i++ != index) return false;
+        *out = VennadokTestElement{};
         out->depth = depth;
         out->type = d.type;
         std::memcpy(out->header, d.header, sizeof out->header);
+        out->colour = d.colour, out->weight = d.weight, out->style = d.style;
+        out->fill = d.fill;
+        out->closed = d.closed;
+        for (const ZelElmdscr* c = d.components; c != nullptr; c = c->next) ++out->components;
+        out->groupedHole = d.groupedHole;
+        out->font = d.font, out->justification = d.justification, out->lineWeight = d.lineWeight;
+        out->height = d.height, out->width = d.width, out->slant = d.slant;
+        out->textLength = d.text.size();
+        out->text = d.text.empty() ? nullptr : d.text.data();
+        out->hole = d.hole;
+        out->pointCount = d.points.size();
+        out->points = d.points.empty() ? nullptr : d.points.data();
+        out->origin = d.origin;
+        out->primary = d.primary, out->secondary = d.secondary, out->rotation = d.rotation;
+        out->start = d.start, out->sweep = d.sweep;
         return true;
     };
     return visit(chain, 0, f) ? 0 : 1;
 }
 
-size_t vennadokTest_liveElements(void) { return g_liveElements.load(); }
+size_t vennadokTest_liveElements(void) { return vennadok::liveElements(); }
 
 }  // extern "C"
+
+namespace vennadok {
+
+namespace {
+std::atomic<size_t> g_liveElements{0};
+}
+
+ZelElmdscr* newElement(int32_t type) {
+    auto* d = new ZelElmdscr{};
+    d->type = type;
+    ++g_liveElements;
+    return d;
+}
+
+void deleteElement(ZelElmdscr* d) {
+    delete d;
+    --g_liveElements;
+}
+
+size_t liveElements() { return g_liveElements.load(); }
+
+}  // namespace vennadok

@@ -2,6 +2,8 @@
 // test controls that set it, and the host's screen lines.
 #include "ole_host_state.h"
 
+#include "ole_element_record.h"
+
 #include "vennadok_test.h"
 
 #include <cstdio>
@@ -23,6 +25,7 @@ void resetOleHostState() {
     s.activeFont = 0;
     s.activeHeight = s.activeWidth = 1.0;
     s.capHeights.clear();
+    resetColourTable();
 }
 
 void showOnScreen(const char* prefix, const char* text) {

@@ -3,6 +3,7 @@
 #include "error_stream.h"
 #include "host_state.h"
 #include "ole_host_state.h"
+#include "ole_internal_data.h"
 #include "vennadok_test.h"
 
 using vennadok::HostState;
@@ -25,6 +26,7 @@ void vennadokTest_reset(void) {
         s.answers.clear();
     });
     vennadok::resetOleHostState();
+    vennadok::resetInternalData();
 }
 
 int vennadokTest_setConfig(const char* name, const char* value) {

@@ -90,6 +90,11 @@ DLM_EXPORT int bramhold_buildElmdscrFromMetafile(ZelElmdscr** out, void* metafil
  * holds the chain, 0x8000 = nothing was produced. */
 DLM_EXPORT int wmfxlate_translateEnhanced(ZelElmdscr** out, void* metafile);
 
+/* Element colour of an RGB colour (0x00BBGGRR; only the low 24 bits
+ * count); index -1 rebuilds the matching palette from the host colour
+ * table (with UseWindowsColorMatch) and gives 0. */
+DLM_EXPORT int wmfxlate_cvtRGBToElementColor(int32_t index, uint32_t rgb);
+
 /* ---- OLE thread ------------------------------------------------------------ */
 
 /* Starts the OLE thread (it returns once the thread's queue exists); the
@@ -212,6 +217,43 @@ DLM_EXPORT void bramholdIPC_resetViewOfObjectChangedCounter(void* object);
 /* The OLE thread's request dispatcher: 1 = a request was served. */
 DLM_EXPORT int bramholdIpcStub_processPTMMessages(const void* message);
 DLM_EXPORT void bramholdIpcStub_signalRequestCompleted(void* event);
+
+/* ---- Container objects ---------------------------------------------------- */
+
+/* The host's walk over the objects: a record whose only field is an object
+ * (null to start). */
+typedef struct BramholdObjectCursor {
+    void* object;
+} BramholdObjectCursor;
+
+/* Exports for the host (any thread; each checks the object against the list
+ * under the list's lock).  The number of objects; the cursor's next object
+ * (the first from null): 1 with its number, 0 at the end, for a null cursor
+ * or an object no longer in the list; the number the next object gets. */
+DLM_EXPORT int bramholdConObject_countAllObjects(void);
+DLM_EXPORT int bramholdConObject_enumGetNextObjectNumber(BramholdObjectCursor* cursor, int32_t* number);
+DLM_EXPORT int bramholdConObject_getNextObjectNumber(void);
+/* The flags word (0x1 open, 0x2 static, 0x4 linked, 0x8 embedded); 0 for an
+ * unknown object. */
+DLM_EXPORT uint32_t bramholdConObject_getLinkType(void* object);
+DLM_EXPORT uint32_t bramholdConObject_getObjectFlags(void* object);
+/* Replaces the flags word: the object, null for an unknown one. */
+DLM_EXPORT void* bramholdConObject_replaceObjectFlags(void* object, uint32_t flags);
+
+/* The paste strategy's block shared with the host: word 4 the chosen
+ * strategy, word 5 the clipboard format of the last offered object, words
+ * 18, 19 and 20 the host's identifiers of the metafile, embedded and linked
+ * paste-special entries.  The other words belong to the host. */
+enum { BRAMHOLD_CMA_WORDS = 32 };
+DLM_EXPORT extern int32_t cma[BRAMHOLD_CMA_WORDS];
+enum { BRAMHOLD_PASTE_ENTRY = 100, BRAMHOLD_PASTE_OPTION = 96, BRAMHOLD_PASTE_NONE = 0x8000 };
+/* The host's clipboard code offers format: adds paste entries (100 bytes
+ * each, at *entries) and option entries (96 bytes, at *options) for it,
+ * advancing the positions and counts; 0 when an entry was added, else
+ * 0x8000. */
+DLM_EXPORT int bramholdClipboardNative_pasteStrategyAlternate(int32_t* entryCount, unsigned char** entries,
+                                                               const int32_t* format, int32_t enable,
+                                                               unsigned char** options, int32_t* optionCount);
 
 #ifdef __cplusplus
 }

@@ -1,9 +1,9 @@
 // The container's operations as the OLE thread, its window and the request
 // handlers use them: container state, object list, selection, dirty flag,
-// working storage and the objects' own calls.  The default operations do
-// nothing (an empty container); the parts that own the container replace
-// them with setContainerOps.  Called on the OLE thread only, except where
-// an operation says otherwise.
+// working storage and the objects' own calls.  The base class's operations
+// do nothing (an empty container); the container objects' operations are
+// in force unless a test sets others with setContainerOps.  Called on the
+// OLE thread only, except where an operation says otherwise.
 #pragma once
 
 #include "bramhold.h"
@@ -107,9 +107,10 @@ public:
     virtual void replaceGroup(uint32_t /*group*/, ContainerObject, ZelElmdscr* chain) { zelElmdscr_freeAll(&chain); }
 };
 
-// The operations in force (the defaults until replaced).
+// The operations in force (the container objects' own until replaced).
 ContainerOps& containerOps();
-// Replaces the operations (null: the defaults); set while no OLE thread runs.
+// Replaces the operations (null: the container objects' own); set while no
+// OLE thread runs.
 void setContainerOps(ContainerOps* ops);
 
 }  // namespace bramhold

@@ -50,10 +50,10 @@ void initMenu(HMENU menu) {
     const UINT paste = ops.clipboardCanCreate() ? MF_ENABLED : MF_GRAYED;
     for (UINT id : {206u, 207u}) EnableMenuItem(menu, id, MF_BYCOMMAND | paste);
     HMENU objectMenu = GetSubMenu(menu, 2);
-    if (objectMenu == nullptr || ops.selected() == nullptr) return;
-    const auto verbs = ops.menuVerbs(ops.selected());
-    if (verbs.empty()) return;
+    if (objectMenu == nullptr) return;
     while (GetMenuItemCount(objectMenu) > 0) DeleteMenu(objectMenu, 0, MF_BYPOSITION);
+    if (ops.selected() == nullptr) return;
+    const auto verbs = ops.menuVerbs(ops.selected());
     for (const auto& [verb, name] : verbs) AppendMenuA(objectMenu, MF_STRING, UINT_PTR(900 + verb), name.c_str());
 }
 

@@ -52,7 +52,8 @@ TEST_F(TranslatorFixtures, LogListsWhatLibuemfReads) {
         std::vector<uint8_t> bytes = fixture(name);
         ASSERT_FALSE(bytes.empty()) << name;
         oletest::writeFile(dir_.file("m.wmf"), std::string(bytes.begin(), bytes.end()));
-        EXPECT_EQ(bramhold_buildElmdscrFromMetafile(nullptr, nullptr), -1);  // nothing drawn yet
+        EXPECT_EQ(bramhold_buildElmdscrFromMetafile(nullptr, nullptr), 0);
+        EXPECT_EQ(std::string(vennadokTest_stderrText()).find("Error translating"), std::string::npos);
         const oletest::ProgramResult oracle =
             oletest::runProgram({UEMF_RECORDS_PATH, std::string(OLE_TESTDATA) + "/" + name}, {}, dir_.path());
         ASSERT_EQ(oracle.status, 0);

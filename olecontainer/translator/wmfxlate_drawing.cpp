@@ -1,11 +1,12 @@
-// The drawing interface in use: the module's own (which draws nothing yet)
-// or one a test set.
+// The drawing interface in use: the module's own (host elements) or one a
+// test set.
 #include "wmfxlate_drawing.h"
+#include "wmfxlate_output.h"
 
 namespace wmfxlate {
 
 namespace {
-WmfDrawing g_ownDrawing;
+ElementDrawing g_ownDrawing;
 WmfDrawing* g_drawing = &g_ownDrawing;
 }  // namespace
 

@@ -64,6 +64,18 @@ void restoreState(TranslatorState& s) {
 
 int sign(int32_t v) { return v < 0 ? -1 : 1; }
 
+// A colour whose high byte is neither 0 nor 2 is an index into the
+// selected palette: that entry's red, green and blue.
+uint32_t resolveColour(TranslatorState& s, uint32_t colour) {
+    const uint32_t high = colour >> 24;
+    if (high == 0 || high == 2) return colour & 0xFFFFFF;
+    const ObjectEntry* palette = objectAt(s, uint32_t(s.current().palette));
+    const uint32_t index = colour & 0xFFFF;
+    if (palette == nullptr || palette->kind != 'C' || index >= palette->entries.size()) return colour & 0xFFFFFF;
+    const PaletteEntry& e = palette->entries[index];
+    return uint32_t(e.red) | uint32_t(e.green) << 8 | uint32_t(e.blue) << 16;
+}
+
 void windowExtent(TranslatorState& s, const MetaRecordReader& r) {
     DrawingState& d = s.current();
     int32_t y = r.i16(param(0));
@@ -121,7 +133,7 @@ void createPen(TranslatorState& s, const MetaRecordReader& r) {
     e.style = style;
     e.width = width;
     e.rgb = rgb;
-    e.colour = drawing().elementColour(rgb);
+    e.colour = drawing().elementColour(resolveColour(s, rgb));
     drawing().makePen(s, e);
 }
 
@@ -135,7 +147,7 @@ void createBrush(TranslatorState& s, const MetaRecordReader& r) {
     e.brushStyle = style;
     e.rgb = rgb;
     e.hatch = hatch;
-    e.colour = drawing().elementColour(rgb);
+    e.colour = drawing().elementColour(resolveColour(s, rgb));
 }
 
 void createFont(TranslatorState& s, const MetaRecordReader& r) {
@@ -254,9 +266,13 @@ void handle(TranslatorState& s, uint16_t type, const MetaRecordReader& r) {
         case 0x0626: escape(s, r); break;
         default:
             if (isDrawingRecord(type)) {
+                if (type != 0x0213) {
+                    if (!d.suppressed) drawing().draw(s, type, r);
+                    break;
+                }
                 // A line ends at its point: read it before anything is drawn.
-                const int32_t y = type == 0x0213 ? r.i16(param(0)) : d.y;
-                const int32_t x = type == 0x0213 ? r.i16(param(1)) : d.x;
+                const int32_t y = r.i16(param(0));
+                const int32_t x = r.i16(param(1));
                 if (!d.suppressed) drawing().draw(s, type, r);
                 d.x = x;
                 d.y = y;

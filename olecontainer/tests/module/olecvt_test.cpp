@@ -60,14 +60,17 @@ TEST_F(Olecvt, TranslatesInputsThroughTheModule) {
     const std::string walk = std::string(OLE_TESTDATA) + "/walk.wmf";
     const std::string cdir = dir_.file("c");
     std::filesystem::create_directory(cdir);
-    // The drawing output is not built yet: nothing is produced (exit 1).
     ProgramResult r = run({"--set", "Debug_CreateWmfxlateLogFile=1", "--cdir", cdir, walk});
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 7u) << r.out;
+    EXPECT_EQ(lines[0], R"({"d":0,"t":"line","c":84,"w":0,"s":0,"fill":null,"gg":0,"lk":null,"p":[[110,60],[900,700]]})");
+    EXPECT_EQ(r.err.find("Error translating"), std::string::npos) << r.err;
     EXPECT_NE(readFile(cdir + "/meta.txt").find("0x0213,  5, LINETO"), std::string::npos);
 
-    r = run({"--via-file", "--cdir", cdir, walk});
-    EXPECT_EQ(r.status, 1) << r.err;
+    const ProgramResult viaFile = run({"--via-file", "--cdir", cdir, walk});
+    EXPECT_EQ(viaFile.status, 0) << viaFile.err;
+    EXPECT_EQ(viaFile.out, r.out);
     EXPECT_EQ(readFile(cdir + "/m.wmf"), readFile(walk));  // written unchanged
 
     // Records that all fault: one message each through the host printer.

@@ -41,7 +41,7 @@ TEST_F(Olesim, RequestsBeforeDuringAndAfterTheThread) {
         "wait: rc=0 status=0",
         "draw: rc=0 status=0 hmf=0",
         "links: rc=0 status=0 result=0",
-        "add: rc=0 status=1",
+        "add: rc=0 status=0",
         "delete: rc=0 status=0 succ=0",
         "poll: rc=0 status=0",
         "stop: rc=0 status=0",

@@ -40,11 +40,13 @@ static void walk(void) {
     add(wt, U_WMRPOLYGON_set(4, poly));
     add(wt, U_WMRPOLYLINE_set(3, poly));
     add(wt, U_WMRRESTOREDC_set(-1));
-    unsigned char off = 1;
-    add(wt, U_WMRESCAPE_set(38, 1, &off));
+    /* libUEMF rounds an odd data length down: give the flag two bytes. */
+    unsigned char off[2] = {1, 0};
+    add(wt, U_WMRESCAPE_set(38, 2, off));
     add(wt, U_WMRTEXTOUT_set(a, "hidden"));
-    off = 0;
-    add(wt, U_WMRESCAPE_set(38, 1, &off));
+    add(wt, U_WMRPOLYLINE_set(3, poly));
+    off[0] = 0;
+    add(wt, U_WMRESCAPE_set(38, 2, off));
     add(wt, U_WMRTEXTOUT_set(a, "shown"));
     add(wt, U_WMRDELETEOBJECT_set(0));
     add(wt, U_WMRSETTEXTALIGN_set(8));

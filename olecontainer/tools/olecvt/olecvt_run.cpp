@@ -6,6 +6,8 @@
 #include "loaded_module.h"
 #include "vennadok_test.h"
 
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -52,16 +54,98 @@ bool writeViaFile(const std::vector<uint8_t>& bytes, std::ostream& err) {
     return ok;
 }
 
-// One JSON line per element of the chain, in chain order.
+// The shortest text that reads back as the same double.
+std::string number(double v) {
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ptr);
+}
+
+const char* typeName(const VennadokTestElement& e) {
+    if (e.type == ZEL_ELEMENT_CELL) return e.groupedHole ? "holes" : "cell";
+    switch (e.type) {
+        case ZEL_ELEMENT_LINE: return "line";
+        case ZEL_ELEMENT_LINE_STRING: return "lstr";
+        case ZEL_ELEMENT_SHAPE: return "shape";
+        case ZEL_ELEMENT_COMPLEX_CHAIN: return "cchain";
+        case ZEL_ELEMENT_COMPLEX_SHAPE: return "cshape";
+        case ZEL_ELEMENT_ELLIPSE: return "ellipse";
+        case ZEL_ELEMENT_TEXT: return "text";
+        case ZEL_ELEMENT_ARC: return "arc";
+        default: return nullptr;
+    }
+}
+
+// 16-bit characters as a JSON string (UTF-8, control characters escaped).
+std::string jsonText(const uint16_t* text, size_t length) {
+    std::string out = "\"";
+    for (size_t i = 0; i < length; ++i) {
+        const uint16_t c = text[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out + "\"";
+}
+
+// One JSON line per element of the chain, in chain order, components after
+// their header one "d" deeper.
 void writeChain(const ZelElmdscr* chain, std::ostream& out) {
     const size_t n = vennadokTest_chainLength(chain);
     for (size_t i = 0; i < n; ++i) {
         VennadokTestElement e{};
         if (vennadokTest_chainElement(chain, i, &e) != 0) break;
-        out << "{\"d\":" << e.depth << ",\"t\":" << e.type << "}\n";
+        const char* name = typeName(e);
+        out << "{\"d\":" << e.depth << ",\"t\":";
+        if (name != nullptr) {
+            out << '"' << name << '"';
+        } else {
+            out << e.type;
+        }
+        out << ",\"c\":" << e.colour << ",\"w\":" << e.weight << ",\"s\":" << e.style << ",\"fill\":";
+        if (e.fill < 0) {
+            out << "null";
+        } else {
+            out << e.fill;
+        }
+        out << ",\"gg\":0,\"lk\":null";
+        if (e.type == ZEL_ELEMENT_COMPLEX_CHAIN || e.type == ZEL_ELEMENT_COMPLEX_SHAPE || e.type == ZEL_ELEMENT_CELL) {
+            out << ",\"n\":" << e.components;
+        } else if (e.type == ZEL_ELEMENT_ELLIPSE || e.type == ZEL_ELEMENT_ARC) {
+            const bool arc = e.type == ZEL_ELEMENT_ARC;
+            out << ",\"o\":[" << number(e.origin.x) << ',' << number(e.origin.y) << "],\"a\":" << number(e.primary)
+                << ",\"b\":" << number(e.secondary) << ",\"rot\":" << number(e.rotation) << ",\"start\":"
+                << number(arc ? e.start : 0.0) << ",\"sweep\":" << number(arc ? e.sweep : 2 * 3.14159265358979323846);
+        } else if (e.type == ZEL_ELEMENT_TEXT) {
+            out << ",\"o\":[" << number(e.origin.x) << ',' << number(e.origin.y) << "],\"font\":" << e.font
+                << ",\"h\":" << number(e.height) << ",\"w\":" << number(e.width) << ",\"just\":" << e.justification
+                << ",\"rot\":" << number(e.rotation) << ",\"slant\":" << number(e.slant) << ",\"lw\":" << e.lineWeight
+                << ",\"text\":" << jsonText(e.text, e.textLength);
+        } else if (e.pointCount != 0) {
+            out << ",\"p\":[";
+            for (size_t k = 0; k < e.pointCount; ++k) {
+                out << (k == 0 ? "" : ",") << '[' << number(e.points[k].x) << ',' << number(e.points[k].y) << ']';
+            }
+            out << ']';
+            if (e.hole) out << ",\"hole\":true";
+        }
+        out << "}\n";
     }
 }
-
 }  // namespace
 
 std::optional<OlecvtArgs> parseOlecvtArgs(const std::vector<std::string>& args, std::ostream& err) {

@@ -6,4 +6,6 @@
 #include "w32lite.h"
 #include "gdilite_math.h"
 #include "gdilite_metafile.h"
+#include "gdilite_palette.h"
 #include "gdilite_record.h"
+#include "gdilite_dc.h"

@@ -6,4 +6,11 @@
 
 #include "olelite_types.h"
 #include "olelite_malloc.h"
+#include "olelite_com.h"
+#include "olelite_storage.h"
+#include "olelite_data.h"
+#include "olelite_object.h"
+#include "olelite_create.h"
+#include "olelite_clipboard.h"
+#include "olelite_dialogs.h"
 #include "olelite_init.h"

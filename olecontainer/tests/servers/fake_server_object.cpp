@@ -1,0 +1,414 @@
+// Test servers: the FakeShapes and FakeLink objects and their registration.
+#include "fake_servers.h"
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace fakeserver {
+
+namespace {
+
+// Asked for by serverOf: the object itself.
+constexpr IID IID_FakeServer = {0xF5A0E0FF, 0x4B1D, 0x4E55, {0x9A, 0x01, 0, 0, 0, 0, 0, 0xFF}};
+constexpr char16_t scriptStream[] = u"Shapes";
+
+std::mutex configLock;
+Behaviour& config() {
+    static Behaviour b;
+    return b;
+}
+std::atomic<size_t> live{0};
+
+std::string readScript(IStorage* storage) {
+    IStream* stream = nullptr;
+    if (storage == nullptr ||
+        FAILED(storage->OpenStream(scriptStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream)))
+        return {};
+    std::string text;
+    char buffer[4096];
+    ULONG n = 0;
+    while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &n)) && n != 0) text.append(buffer, n);
+    stream->Release();
+    return text;
+}
+
+HRESULT writeScript(IStorage* storage, const std::string& script) {
+    IStream* stream = nullptr;
+    HRESULT hr =
+        storage->CreateStream(scriptStream, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream);
+    if (FAILED(hr)) return hr;
+    hr = stream->Write(script.data(), ULONG(script.size()), nullptr);
+    stream->Release();
+    return hr;
+}
+
+class VerbList final : public olelite::Unknown<IEnumOLEVERB, IID_IEnumOLEVERB> {
+public:
+    explicit VerbList(std::vector<Verb> verbs) : verbs_(std::move(verbs)) {}
+    HRESULT Next(ULONG count, OLEVERB* verbs, ULONG* fetched) override {
+        ULONG n = 0;
+        for (; n < count && next_ < verbs_.size(); ++n, ++next_) {
+            const Verb& v = verbs_[next_];
+            verbs[n] = OLEVERB{v.number, olelite::taskCopy(olelite::wide(v.name)), v.menuFlags, v.attributes};
+        }
+        if (fetched != nullptr) *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override {
+        next_ = std::min(verbs_.size(), next_ + count);
+        return S_OK;
+    }
+    HRESULT Reset() override {
+        next_ = 0;
+        return S_OK;
+    }
+
+private:
+    std::vector<Verb> verbs_;
+    size_t next_ = 0;
+};
+
+class FakeObject final : public IOleObject, public IViewObject2, public IDataObject, public IOleLink, public Server {
+public:
+    FakeObject(bool link, IStorage* storage, std::u16string source) : link_(link), source_(std::move(source)) {
+        std::lock_guard guard(configLock);
+        behaviour_ = config();
+        if (storage != nullptr) {
+            storage->AddRef();
+            storage_ = storage;
+        }
+        ++live;
+    }
+    ~FakeObject() override {
+        for (auto& [c, sink] : sinks_) sink->Release();
+        if (viewSink_ != nullptr) viewSink_->Release();
+        if (site_ != nullptr) site_->Release();
+        if (storage_ != nullptr) storage_->Release();
+        --live;
+    }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        *object = nullptr;
+        if (iid == IID_IUnknown || iid == IID_IOleObject) *object = static_cast<IOleObject*>(this);
+        else if ((iid == IID_IViewObject || iid == IID_IViewObject2) && !behaviour_.noViewObject)
+            *object = static_cast<IViewObject2*>(this);
+        else if (iid == IID_IDataObject) *object = static_cast<IDataObject*>(this);
+        else if (iid == IID_IOleLink && link_) *object = static_cast<IOleLink*>(this);
+        else if (iid == IID_FakeServer) *object = static_cast<Server*>(this);
+        else return E_NOINTERFACE;
+        if (iid != IID_FakeServer) AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return refs_.addRef(); }
+    ULONG Release() override {
+        const ULONG n = refs_.release();
+        if (n == 0) delete this;
+        return n;
+    }
+
+    // IOleObject
+    HRESULT SetClientSite(IOleClientSite* site) override {
+        std::lock_guard guard(lock_);
+        if (site != nullptr) site->AddRef();
+        if (site_ != nullptr) site_->Release();
+        site_ = site;
+        return S_OK;
+    }
+    HRESULT GetClientSite(IOleClientSite** site) override {
+        std::lock_guard guard(lock_);
+        *site = site_;
+        if (site_ != nullptr) site_->AddRef();
+        return S_OK;
+    }
+    HRESULT SetHostNames(LPCOLESTR app, LPCOLESTR object) override {
+        std::lock_guard guard(lock_);
+        hostApp_.assign(app ? app : u"", olelite::wideLength(app));
+        hostObject_.assign(object ? object : u"", olelite::wideLength(object));
+        return S_OK;
+    }
+    HRESULT Close(DWORD) override { return S_OK; }
+    HRESULT SetMoniker(DWORD, IMoniker* moniker) override {
+        std::lock_guard guard(lock_);
+        moniker_ = moniker != nullptr;
+        return S_OK;
+    }
+    HRESULT DoVerb(LONG verb, const void*, IOleClientSite*, LONG, HWND, const RECT*) override {
+        std::lock_guard guard(lock_);
+        if (FAILED(behaviour_.doVerbResult)) return behaviour_.doVerbResult;
+        verbsDone_.push_back(verb);
+        return S_OK;
+    }
+    HRESULT EnumVerbs(IEnumOLEVERB** verbs) override {
+        std::lock_guard guard(lock_);
+        *verbs = nullptr;
+        if (FAILED(behaviour_.enumVerbsResult)) return behaviour_.enumVerbsResult;
+        *verbs = new VerbList(behaviour_.verbs);
+        return S_OK;
+    }
+    HRESULT Update() override { return S_OK; }
+    HRESULT GetUserClassID(CLSID* clsid) override {
+        *clsid = link_ ? CLSID_FakeLink : CLSID_FakeShapes;
+        return S_OK;
+    }
+    HRESULT GetUserType(DWORD, LPOLESTR* name) override {
+        std::lock_guard guard(lock_);
+        *name = olelite::taskCopy(olelite::wide(behaviour_.userType));
+        return *name == nullptr ? E_OUTOFMEMORY : S_OK;
+    }
+    HRESULT SetExtent(DWORD, SIZEL* size) override {
+        std::lock_guard guard(lock_);
+        behaviour_.extent = *size;
+        return S_OK;
+    }
+    HRESULT GetExtent(DWORD, SIZEL* size) override {
+        std::lock_guard guard(lock_);
+        *size = behaviour_.extent;
+        return S_OK;
+    }
+    HRESULT Advise(IAdviseSink* sink, DWORD* connection) override {
+        if (sink == nullptr || connection == nullptr) return E_INVALIDARG;
+        std::lock_guard guard(lock_);
+        sink->AddRef();
+        *connection = ++connections_;
+        sinks_[*connection] = sink;
+        return S_OK;
+    }
+    HRESULT Unadvise(DWORD connection) override {
+        IAdviseSink* sink = nullptr;
+        {
+            std::lock_guard guard(lock_);
+            auto it = sinks_.find(connection);
+            if (it == sinks_.end()) return E_INVALIDARG;
+            sink = it->second;
+            sinks_.erase(it);
+        }
+        sink->Release();
+        return S_OK;
+    }
+
+    // IViewObject2
+    HRESULT Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC drawDc, const RECTL* bounds, const RECTL*,
+                 DrawContinue, uintptr_t) override {
+        if (bounds == nullptr) return E_INVALIDARG;
+        Behaviour b;
+        {
+            std::lock_guard guard(lock_);
+            b = behaviour_;
+        }
+        if (b.drawDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(b.drawDelayMs));
+        if (FAILED(b.drawResult)) return b.drawResult;
+        drawScript(drawDc, script());
+        return S_OK;
+    }
+    HRESULT SetAdvise(DWORD, DWORD, IAdviseSink* sink) override {
+        std::lock_guard guard(lock_);
+        if (sink != nullptr) sink->AddRef();
+        if (viewSink_ != nullptr) viewSink_->Release();
+        viewSink_ = sink;
+        return S_OK;
+    }
+    HRESULT GetAdvise(DWORD*, DWORD*, IAdviseSink** sink) override {
+        std::lock_guard guard(lock_);
+        if (sink != nullptr) {
+            *sink = viewSink_;
+            if (viewSink_ != nullptr) viewSink_->AddRef();
+        }
+        return S_OK;
+    }
+    HRESULT GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, SIZEL* size) override {
+        return GetExtent(aspect, size);
+    }
+
+    // IDataObject: the object to embed (FakeShapes), the picture.
+    HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        *medium = STGMEDIUM{};
+        if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+        if (format->cfFormat == CF_METAFILEPICT) {
+            HDC dc = CreateMetaFileA(nullptr);
+            drawScript(dc, script());
+            HMETAFILE mf = CloseMetaFile(dc);
+            SIZEL size{};
+            GetExtent(DVASPECT_CONTENT, &size);
+            medium->tymed = TYMED_MFPICT;
+            medium->hMetaFilePict = olelite::newMetafilePict(mf, size.cx, size.cy);
+            DeleteMetaFile(mf);
+            return S_OK;
+        }
+        IStorage* copy = nullptr;
+        HRESULT hr = StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE |
+                                                   STGM_DELETEONRELEASE, 0, &copy);
+        if (SUCCEEDED(hr)) hr = WriteClassStg(copy, CLSID_FakeShapes);
+        if (SUCCEEDED(hr)) hr = writeScript(copy, script());
+        if (FAILED(hr)) {
+            if (copy != nullptr) copy->Release();
+            return hr;
+        }
+        medium->tymed = TYMED_ISTORAGE;
+        medium->pstg = copy;
+        return S_OK;
+    }
+    HRESULT QueryGetData(FORMATETC* format) override {
+        if (format == nullptr) return E_INVALIDARG;
+        if (format->cfFormat == CF_METAFILEPICT && (format->tymed & TYMED_MFPICT) != 0) return S_OK;
+        if (!link_ && format->cfFormat == olelite::embeddedObjectFormat() && (format->tymed & TYMED_ISTORAGE) != 0)
+            return S_OK;
+        return DV_E_FORMATETC;
+    }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+    // IOleLink (FakeLink)
+    HRESULT SetUpdateOptions(DWORD options) override {
+        updateOptions_ = options;
+        return S_OK;
+    }
+    HRESULT GetUpdateOptions(DWORD* options) override {
+        *options = updateOptions_;
+        return S_OK;
+    }
+    HRESULT SetSourceMoniker(IMoniker* moniker, REFCLSID) override {
+        LPOLESTR name = nullptr;
+        if (moniker == nullptr || FAILED(moniker->GetDisplayName(nullptr, nullptr, &name))) return E_INVALIDARG;
+        SetSourceDisplayName(name);
+        CoTaskMemFree(name);
+        return S_OK;
+    }
+    HRESULT GetSourceMoniker(IMoniker** moniker) override {
+        std::lock_guard guard(lock_);
+        return CreateFileMoniker(source_.c_str(), moniker);
+    }
+    HRESULT SetSourceDisplayName(LPCOLESTR name) override {
+        std::lock_guard guard(lock_);
+        source_.assign(name, olelite::wideLength(name));
+        return S_OK;
+    }
+    HRESULT GetSourceDisplayName(LPOLESTR* name) override {
+        std::lock_guard guard(lock_);
+        *name = olelite::taskCopy(source_);
+        return S_OK;
+    }
+    HRESULT BindToSource(DWORD, void*) override { return S_OK; }
+    HRESULT UnbindSource() override { return S_OK; }
+    HRESULT Update(void*) override { return S_OK; }
+
+    // Server
+    void setScript(const std::string& script) override {
+        std::vector<IAdviseSink*> sinks;
+        {
+            std::lock_guard guard(lock_);
+            behaviour_.script = script;
+            if (storage_ != nullptr) writeScript(storage_, script);
+            if (viewSink_ != nullptr) sinks.push_back(viewSink_);
+            for (auto& [c, sink] : sinks_) sinks.push_back(sink);
+            for (IAdviseSink* s : sinks) s->AddRef();
+        }
+        for (IAdviseSink* s : sinks) {
+            s->OnViewChange(DVASPECT_CONTENT, -1);
+            s->Release();
+        }
+    }
+    std::string script() const override {
+        std::lock_guard guard(lock_);
+        if (link_) return "rect 0 0 100 100;text 4 4 " + olelite::narrow(source_);
+        return behaviour_.script;
+    }
+    void setBehaviour(const Behaviour& b) override {
+        std::lock_guard guard(lock_);
+        behaviour_ = b;
+    }
+    std::vector<LONG> verbsDone() const override {
+        std::lock_guard guard(lock_);
+        return verbsDone_;
+    }
+    std::u16string hostApp() const override {
+        std::lock_guard guard(lock_);
+        return hostApp_;
+    }
+    std::u16string hostObject() const override {
+        std::lock_guard guard(lock_);
+        return hostObject_;
+    }
+    bool hasMoniker() const override {
+        std::lock_guard guard(lock_);
+        return moniker_;
+    }
+    int advises() const override {
+        std::lock_guard guard(lock_);
+        return int(sinks_.size());
+    }
+    std::u16string linkSource() const override {
+        std::lock_guard guard(lock_);
+        return source_;
+    }
+
+    // Takes the script a loaded object's storage holds.
+    void load() {
+        const std::string s = readScript(storage_);
+        if (!s.empty()) behaviour_.script = s;
+    }
+    void save() {
+        if (storage_ != nullptr && !link_) writeScript(storage_, behaviour_.script);
+    }
+
+private:
+    olelite::RefCount refs_;
+    mutable std::mutex lock_;
+    bool link_;
+    Behaviour behaviour_;
+    IStorage* storage_ = nullptr;
+    IOleClientSite* site_ = nullptr;
+    IAdviseSink* viewSink_ = nullptr;
+    std::map<DWORD, IAdviseSink*> sinks_;
+    DWORD connections_ = 0;
+    std::vector<LONG> verbsDone_;
+    std::u16string hostApp_, hostObject_, source_;
+    bool moniker_ = false;
+    DWORD updateOptions_ = OLEUPDATE_ALWAYS;
+};
+
+HRESULT makeFake(bool link, const olelite::CreateRequest& r, IUnknown** object) {
+    std::u16string source;
+    if (r.sourceName != nullptr) source.assign(r.sourceName, olelite::wideLength(r.sourceName));
+    if (link && r.kind != olelite::CreateRequest::link) {
+        source = u"";
+    }
+    auto* o = new FakeObject(link, r.storage, source);
+    if (r.kind == olelite::CreateRequest::load) o->load();
+    else o->save();
+    *object = static_cast<IOleObject*>(o);
+    return S_OK;
+}
+
+}  // namespace
+
+void registerServers() {
+    olelite::registerClass(CLSID_FakeShapes, u"FakeShapes Drawing",
+                           [](const olelite::CreateRequest& r, IUnknown** o) { return makeFake(false, r, o); });
+    olelite::registerClass(CLSID_FakeLink, u"FakeLink Link",
+                           [](const olelite::CreateRequest& r, IUnknown** o) { return makeFake(true, r, o); });
+}
+
+void setBehaviour(const Behaviour& b) {
+    std::lock_guard guard(configLock);
+    config() = b;
+}
+
+Behaviour behaviour() {
+    std::lock_guard guard(configLock);
+    return config();
+}
+
+Server* serverOf(IUnknown* object) {
+    void* server = nullptr;
+    if (object == nullptr || FAILED(object->QueryInterface(IID_FakeServer, &server))) return nullptr;
+    return static_cast<Server*>(server);
+}
+
+size_t liveServers() { return live; }
+
+}  // namespace fakeserver

@@ -1,0 +1,87 @@
+// Test servers registered with olelite's class registry: FakeShapes, an
+// embedded object drawing a script of primitives, and FakeLink, a linked
+// object (IOleLink) drawing its source's name.  Both have scripted verbs,
+// extents, delays and faults; changing a picture tells the view and data
+// sinks.
+//
+// A FakeShapes script has one primitive a line ('\n' or ';' between them):
+//   pen STYLE WIDTH COLOUR | brush COLOUR | nobrush | font HEIGHT FACE
+//   line X1 Y1 X2 Y2 | poly X Y X Y... | shape X Y X Y... | rect L T R B
+//   ellipse L T R B | text X Y WORDS...
+// colours as hexadecimal COLORREFs (0xBBGGRR).  Pens, brushes and fonts are
+// made for the draw and deleted after it.
+#pragma once
+
+#include "gdilite.h"
+#include "olelite.h"
+
+#include <string>
+#include <vector>
+
+namespace fakeserver {
+
+inline constexpr CLSID CLSID_FakeShapes = {0xF5A0E001, 0x4B1D, 0x4E55, {0x9A, 0x01, 0, 0, 0, 0, 0, 0x01}};
+inline constexpr CLSID CLSID_FakeLink = {0xF5A0E002, 0x4B1D, 0x4E55, {0x9A, 0x01, 0, 0, 0, 0, 0, 0x02}};
+
+struct Verb {
+    LONG number;
+    std::string name;
+    DWORD menuFlags;
+    DWORD attributes;
+};
+
+// What a new object starts with, and its faults.
+struct Behaviour {
+    std::string script = "rect 0 0 100 100";
+    std::vector<Verb> verbs = {{0, "&Edit", 0, OLEVERBATTRIB_ONCONTAINERMENU},
+                               {1, "&Open", 0, OLEVERBATTRIB_ONCONTAINERMENU},
+                               {2, "Hidden", 0, 0}};
+    SIZEL extent{2646, 2646};
+    std::string userType = "FakeShapes Drawing";
+    HRESULT doVerbResult = S_OK;
+    HRESULT drawResult = S_OK;
+    HRESULT enumVerbsResult = S_OK;
+    bool noViewObject = false;
+    int drawDelayMs = 0;
+};
+
+// Registers both classes (again after olelite's registry was changed).
+void registerServers();
+// The behaviour new objects get (both classes).
+void setBehaviour(const Behaviour& behaviour);
+Behaviour behaviour();
+
+// What one object saw, and handles on it (null when unknown is not one of
+// these servers).
+struct Server {
+    virtual ~Server() = default;
+    virtual void setScript(const std::string& script) = 0;  // tells the sinks
+    virtual std::string script() const = 0;
+    virtual void setBehaviour(const Behaviour& behaviour) = 0;
+    virtual std::vector<LONG> verbsDone() const = 0;
+    virtual std::u16string hostApp() const = 0;
+    virtual std::u16string hostObject() const = 0;
+    virtual bool hasMoniker() const = 0;
+    virtual int advises() const = 0;
+    virtual std::u16string linkSource() const = 0;  // FakeLink: its source
+};
+Server* serverOf(IUnknown* object);
+
+// Objects of these servers alive.
+size_t liveServers();
+
+// A data object offering what an application's clipboard would: a
+// FakeShapes object to embed (its script), a link source (FakeLink class,
+// path), a metafile picture of the script; each part optional.
+struct Offer {
+    bool embed = true;
+    std::string script = "rect 0 0 100 100";
+    std::string linkPath;  // empty: no link source
+    bool picture = true;
+};
+IDataObject* newOffer(const Offer& offer);
+
+// Plays a FakeShapes script into a device context (what the server draws).
+void drawScript(HDC dc, const std::string& script);
+
+}  // namespace fakeserver
