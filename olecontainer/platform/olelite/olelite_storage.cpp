@@ -1,6 +1,8 @@
 // olelite: storages and streams in memory.
 #include "olelite_storage.h"
 
+#include "olelite_docfile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -399,9 +401,9 @@ HRESULT writeTree(const Node& source, IStorage* destination) {
 HRESULT StgCreateDocfile(LPCOLESTR name, DWORD mode, DWORD, IStorage** storage) {
     if (storage == nullptr) return STG_E_INVALIDPOINTER;
     *storage = nullptr;
-    if (name != nullptr) return STG_E_INVALIDFUNCTION;
     if ((mode & STGM_TRANSACTED) != 0) return STG_E_INVALIDFUNCTION;
     if (!writable(mode)) return STG_E_INVALIDFLAG;
+    if (name != nullptr) return olelite::createNamedDocfile(olelite::narrow(std::u16string(name, olelite::wideLength(name))), mode, storage);
     auto root = std::make_shared<Node>();
     std::lock_guard guard(treeLock());
     *storage = new MemStorage(std::move(root), std::u16string(), mode);
