@@ -79,4 +79,8 @@ ContainContents readContainStream(IStorage* root);
 // stream ends after the rewritten records.
 int attemptFileRepair(IStorage* root, IStream* stream, ContainHeader& header);
 
+// Commits the working storage (STGC_DEFAULT, on STG_E_MEDIUMFULL once more
+// with STGC_OVERWRITE); a final failure shows a warning box.
+HRESULT commitWorkingStorage(IStorage* storage);
+
 }  // namespace bramhold

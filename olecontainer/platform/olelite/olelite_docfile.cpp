@@ -3,6 +3,8 @@
 // its image.
 #include "olelite_docfile.h"
 
+#include "w32lite.h"
+
 #include <gsf/gsf.h>
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,17 @@ bool writeTree(IStorage* in, GsfOutfile* dir, int depth) {
     return ok;
 }
 
+// Writes the tree as a compound file into out (closed here).
+bool writeImage(IStorage* tree, GsfOutput* out) {
+    GsfOutfile* ole = gsf_outfile_msole_new(out);
+    bool ok = ole != nullptr && writeTree(tree, ole, 0);
+    if (ole != nullptr) {
+        ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
+        g_object_unref(ole);
+    }
+    return (gsf_output_is_closed(out) || gsf_output_close(out)) && ok;
+}
+
 // Writes the tree to path through a temporary file beside it.
 HRESULT writeFile(IStorage* tree, const std::string& path) {
     initGsf();
@@ -167,19 +181,50 @@ HRESULT writeFile(IStorage* tree, const std::string& path) {
         if (error != nullptr) g_error_free(error);
         return STG_E_WRITEFAULT;
     }
-    GsfOutfile* ole = gsf_outfile_msole_new(out);
-    bool ok = ole != nullptr && writeTree(tree, ole, 0);
-    if (ole != nullptr) {
-        ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
-        g_object_unref(ole);
-    }
-    ok = (gsf_output_is_closed(out) || gsf_output_close(out)) && ok;
+    const bool ok = writeImage(tree, out);
     g_object_unref(out);
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         return STG_E_MEDIUMFULL;
     }
     return S_OK;
+}
+
+// Writes the tree over the byte array's contents.
+HRESULT writeBytes(IStorage* tree, ILockBytes* bytes) {
+    initGsf();
+    const HRESULT injected = g_failNextCommit.exchange(S_OK);
+    if (injected != S_OK) return injected;
+    GsfOutput* out = gsf_output_memory_new();
+    HRESULT hr = writeImage(tree, out) ? S_OK : STG_E_MEDIUMFULL;
+    const gsf_off_t size = gsf_output_size(out);
+    const guint8* image = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(out));
+    if (SUCCEEDED(hr)) hr = bytes->SetSize(uint64_t(size));
+    ULONG written = 0;
+    if (SUCCEEDED(hr)) hr = bytes->WriteAt(0, image, ULONG(size), &written);
+    if (SUCCEEDED(hr) && written != ULONG(size)) hr = STG_E_MEDIUMFULL;
+    g_object_unref(out);
+    return hr;
+}
+
+// Reads a compound file into a new tree in memory.
+HRESULT readImage(GsfInput* input, IStorage** tree) {
+    *tree = nullptr;
+    GError* error = nullptr;
+    GsfInfile* ole = gsf_infile_msole_new(input, &error);
+    if (ole == nullptr) {
+        if (error != nullptr) g_error_free(error);
+        return STG_E_READFAULT;
+    }
+    HRESULT hr = StgCreateDocfile(nullptr, STGM_CREATE | STGM_DELETEONRELEASE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE,
+                                  0, tree);
+    if (SUCCEEDED(hr)) hr = readTree(ole, *tree, 0);
+    g_object_unref(ole);
+    if (FAILED(hr) && *tree != nullptr) {
+        (*tree)->Release();
+        *tree = nullptr;
+    }
+    return FAILED(hr) ? (hr == STG_E_MEDIUMFULL ? STG_E_INSUFFICIENTMEMORY : STG_E_READFAULT) : S_OK;
 }
 
 // A lock on the file (exclusive: one holder); -1 when another holds it.
@@ -199,9 +244,13 @@ class FileStorage final : public olelite::Unknown<IStorage, IID_IStorage> {
 public:
     FileStorage(IStorage* tree, std::string path, DWORD mode, int lock)
         : tree_(tree), path_(std::move(path)), mode_(mode), lock_(lock) {}
+    FileStorage(IStorage* tree, ILockBytes* bytes, DWORD mode) : tree_(tree), bytes_(bytes), mode_(mode) {
+        bytes_->AddRef();
+    }
     ~FileStorage() override {
-        if ((mode_ & (STGM_WRITE | STGM_READWRITE)) != 0) writeFile(tree_, path_);
-        if ((mode_ & STGM_DELETEONRELEASE) != 0) std::remove(path_.c_str());
+        if ((mode_ & (STGM_WRITE | STGM_READWRITE)) != 0) save();
+        if (bytes_ != nullptr) bytes_->Release();
+        if (bytes_ == nullptr && (mode_ & STGM_DELETEONRELEASE) != 0) std::remove(path_.c_str());
         if (lock_ >= 0) ::close(lock_);
         tree_->Release();
     }
@@ -226,7 +275,7 @@ public:
     }
     HRESULT Commit(DWORD) override {
         if ((mode_ & (STGM_WRITE | STGM_READWRITE)) == 0) return STG_E_ACCESSDENIED;
-        const HRESULT hr = writeFile(tree_, path_);
+        const HRESULT hr = save();
         if (SUCCEEDED(hr)) relock();
         return hr;
     }
@@ -238,7 +287,7 @@ public:
     HRESULT SetClass(REFCLSID clsid) override { return tree_->SetClass(clsid); }
     HRESULT Stat(STATSTG* stat, DWORD flag) override {
         const HRESULT hr = tree_->Stat(stat, STATFLAG_NONAME);
-        if (SUCCEEDED(hr) && flag != STATFLAG_NONAME) {
+        if (SUCCEEDED(hr) && flag != STATFLAG_NONAME && bytes_ == nullptr) {
             stat->pwcsName = olelite::taskCopy(olelite::wide(path_));
             if (stat->pwcsName == nullptr) return STG_E_INSUFFICIENTMEMORY;
         }
@@ -247,6 +296,7 @@ public:
     }
 
 private:
+    HRESULT save() { return bytes_ != nullptr ? writeBytes(tree_, bytes_) : writeFile(tree_, path_); }
     // The renamed file is a new one: the lock moves to it.
     void relock() {
         if (lock_ < 0) return;
@@ -259,11 +309,17 @@ private:
 
     IStorage* tree_;
     std::string path_;
+    ILockBytes* bytes_ = nullptr;
     DWORD mode_;
-    int lock_;
+    int lock_ = -1;
 };
 
-std::string pathOf(LPCOLESTR name) { return olelite::narrow(std::u16string(name, olelite::wideLength(name))); }
+// The local path of a Win32 name ("" when it has none).
+std::string pathOf(LPCOLESTR name) {
+    const std::optional<std::string> path =
+        w32lite::localPath(olelite::narrow(std::u16string(name, olelite::wideLength(name))).c_str());
+    return path ? *path : std::string();
+}
 
 HRESULT newTree(IStorage** tree) {
     return StgCreateDocfile(nullptr, STGM_CREATE | STGM_DELETEONRELEASE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
@@ -286,6 +342,7 @@ HRESULT StgOpenStorage(LPCOLESTR name, IStorage*, DWORD mode, SNB, DWORD, IStora
     if (storage == nullptr || name == nullptr) return STG_E_INVALIDPOINTER;
     *storage = nullptr;
     const std::string path = pathOf(name);
+    if (path.empty()) return STG_E_INVALIDNAME;
     const HRESULT kind = StgIsStorageFile(name);
     if (kind == STG_E_FILENOTFOUND) return kind;
     if (kind != S_OK) return STG_E_FILEALREADYEXISTS;
@@ -301,30 +358,65 @@ HRESULT StgOpenStorage(LPCOLESTR name, IStorage*, DWORD mode, SNB, DWORD, IStora
         ::close(lock);
         return STG_E_FILENOTFOUND;
     }
-    GsfInfile* ole = gsf_infile_msole_new(input, &error);
-    g_object_unref(input);
-    if (ole == nullptr) {
-        if (error != nullptr) g_error_free(error);
-        ::close(lock);
-        return STG_E_READFAULT;
-    }
     IStorage* tree = nullptr;
-    HRESULT hr = newTree(&tree);
-    if (SUCCEEDED(hr)) hr = readTree(ole, tree, 0);
-    g_object_unref(ole);
+    const HRESULT hr = readImage(input, &tree);
+    g_object_unref(input);
     if (FAILED(hr)) {
-        if (tree != nullptr) tree->Release();
         ::close(lock);
-        return hr == STG_E_MEDIUMFULL ? STG_E_INSUFFICIENTMEMORY : STG_E_READFAULT;
+        return hr;
     }
     *storage = new FileStorage(tree, path, mode, lock);
     return S_OK;
 }
 
+HRESULT StgCreateDocfileOnILockBytes(ILockBytes* bytes, DWORD mode, DWORD, IStorage** storage) {
+    if (storage == nullptr || bytes == nullptr) return STG_E_INVALIDPOINTER;
+    *storage = nullptr;
+    if ((mode & (STGM_WRITE | STGM_READWRITE)) == 0) return STG_E_INVALIDFLAG;
+    IStorage* tree = nullptr;
+    HRESULT hr = newTree(&tree);
+    if (SUCCEEDED(hr)) hr = writeBytes(tree, bytes);
+    if (FAILED(hr)) {
+        if (tree != nullptr) tree->Release();
+        return hr;
+    }
+    *storage = new FileStorage(tree, bytes, mode);
+    return S_OK;
+}
+
+HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage*, DWORD mode, SNB, DWORD, IStorage** storage) {
+    if (storage == nullptr || bytes == nullptr) return STG_E_INVALIDPOINTER;
+    *storage = nullptr;
+    STATSTG stat{};
+    HRESULT hr = bytes->Stat(&stat, STATFLAG_NONAME);
+    if (FAILED(hr)) return hr;
+    // The image is copied out whole; a size beyond what a stream may hold is
+    // no storage of ours.
+    if (stat.cbSize > (uint64_t(1) << 30)) return STG_E_INSUFFICIENTMEMORY;
+    std::vector<uint8_t> image(size_t(stat.cbSize));
+    ULONG read = 0;
+    hr = bytes->ReadAt(0, image.data(), ULONG(image.size()), &read);
+    if (FAILED(hr)) return hr;
+    image.resize(read);
+    if (image.size() < sizeof kSignature || !std::equal(kSignature, kSignature + 8, image.begin())) {
+        return STG_E_FILEALREADYEXISTS;
+    }
+    initGsf();
+    GsfInput* input = gsf_input_memory_new(image.data(), gsf_off_t(image.size()), FALSE);
+    IStorage* tree = nullptr;
+    hr = readImage(input, &tree);
+    g_object_unref(input);
+    if (FAILED(hr)) return hr;
+    *storage = new FileStorage(tree, bytes, mode);
+    return S_OK;
+}
+
 namespace olelite {
 
-HRESULT createNamedDocfile(const std::string& path, DWORD mode, IStorage** storage) {
+HRESULT createNamedDocfile(LPCOLESTR name, DWORD mode, IStorage** storage) {
     *storage = nullptr;
+    const std::string path = pathOf(name);
+    if (path.empty()) return STG_E_INVALIDNAME;
     if ((mode & STGM_CREATE) == 0 && ::access(path.c_str(), F_OK) == 0) return STG_E_FILEALREADYEXISTS;
     IStorage* tree = nullptr;
     HRESULT hr = newTree(&tree);

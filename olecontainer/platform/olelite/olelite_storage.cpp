@@ -403,7 +403,7 @@ HRESULT StgCreateDocfile(LPCOLESTR name, DWORD mode, DWORD, IStorage** storage) 
     *storage = nullptr;
     if ((mode & STGM_TRANSACTED) != 0) return STG_E_INVALIDFUNCTION;
     if (!writable(mode)) return STG_E_INVALIDFLAG;
-    if (name != nullptr) return olelite::createNamedDocfile(olelite::narrow(std::u16string(name, olelite::wideLength(name))), mode, storage);
+    if (name != nullptr) return olelite::createNamedDocfile(name, mode, storage);
     auto root = std::make_shared<Node>();
     std::lock_guard guard(treeLock());
     *storage = new MemStorage(std::move(root), std::u16string(), mode);
