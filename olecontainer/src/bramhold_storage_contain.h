@@ -59,7 +59,9 @@ std::vector<ContainRecord> decodeContainRecords(const uint8_t* bytes, size_t siz
 // ---- the stream in a root storage
 // Writes "Contain" anew: the header (always with the valid marker, also for
 // a repaired container) and the records in order.  S_OK or the failure.
-HRESULT writeContainStream(IStorage* root, const ContainHeader& header, const std::vector<ContainRecord>& records);
+// created (when given) tells whether the stream could be made at all.
+HRESULT writeContainStream(IStorage* root, const ContainHeader& header, const std::vector<ContainRecord>& records,
+                           bool* created = nullptr);
 
 struct ContainContents {
     // 0: read; 1: no usable stream (reported, code 3, when it is damaged

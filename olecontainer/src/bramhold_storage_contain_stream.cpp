@@ -28,12 +28,15 @@ HRESULT writeAll(IStream* stream, const void* bytes, ULONG size) {
 
 }  // namespace
 
-HRESULT writeContainStream(IStorage* root, const ContainHeader& header, const std::vector<ContainRecord>& records) {
+HRESULT writeContainStream(IStorage* root, const ContainHeader& header, const std::vector<ContainRecord>& records,
+                           bool* created) {
+    if (created != nullptr) *created = false;
     if (root == nullptr) return E_POINTER;
     IStream* stream = nullptr;
     HRESULT hr = root->CreateStream(containName().c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0,
                                     &stream);
     if (FAILED(hr)) return hr;
+    if (created != nullptr) *created = true;
     ContainHeader written = header;
     // A repaired container's marker stays in memory: the file it writes is
     // a valid one.

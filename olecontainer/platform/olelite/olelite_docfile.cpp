@@ -158,10 +158,19 @@ bool writeTree(IStorage* in, GsfOutfile* dir, int depth) {
     return ok;
 }
 
-// Writes the tree as a compound file into out (closed here).
+HRESULT newTree(IStorage** tree) {
+    return StgCreateDocfile(nullptr, STGM_CREATE | STGM_DELETEONRELEASE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
+                            tree);
+}
+
+// Writes the tree as a compound file into out (closed here).  Its elements
+// may be open (each once at a time): a copy of it is written.
 bool writeImage(IStorage* tree, GsfOutput* out) {
-    GsfOutfile* ole = gsf_outfile_msole_new(out);
-    bool ok = ole != nullptr && writeTree(tree, ole, 0);
+    IStorage* copy = nullptr;
+    bool ok = SUCCEEDED(newTree(&copy)) && SUCCEEDED(tree->CopyTo(0, nullptr, nullptr, copy));
+    GsfOutfile* ole = ok ? gsf_outfile_msole_new(out) : nullptr;
+    ok = ole != nullptr && writeTree(copy, ole, 0);
+    if (copy != nullptr) copy->Release();
     if (ole != nullptr) {
         ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
         g_object_unref(ole);
@@ -216,8 +225,7 @@ HRESULT readImage(GsfInput* input, IStorage** tree) {
         if (error != nullptr) g_error_free(error);
         return STG_E_READFAULT;
     }
-    HRESULT hr = StgCreateDocfile(nullptr, STGM_CREATE | STGM_DELETEONRELEASE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE,
-                                  0, tree);
+    HRESULT hr = newTree(tree);
     if (SUCCEEDED(hr)) hr = readTree(ole, *tree, 0);
     g_object_unref(ole);
     if (FAILED(hr) && *tree != nullptr) {
@@ -319,11 +327,6 @@ std::string pathOf(LPCOLESTR name) {
     const std::optional<std::string> path =
         w32lite::localPath(olelite::narrow(std::u16string(name, olelite::wideLength(name))).c_str());
     return path ? *path : std::string();
-}
-
-HRESULT newTree(IStorage** tree) {
-    return StgCreateDocfile(nullptr, STGM_CREATE | STGM_DELETEONRELEASE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
-                            tree);
 }
 
 }  // namespace
