@@ -163,19 +163,26 @@ HRESULT newTree(IStorage** tree) {
                             tree);
 }
 
-// Writes the tree as a compound file into out (closed here).  Its elements
-// may be open (each once at a time): a copy of it is written.
+// Writes the tree as a compound file into out (closed here).
 bool writeImage(IStorage* tree, GsfOutput* out) {
-    IStorage* copy = nullptr;
-    bool ok = SUCCEEDED(newTree(&copy)) && SUCCEEDED(tree->CopyTo(0, nullptr, nullptr, copy));
-    GsfOutfile* ole = ok ? gsf_outfile_msole_new(out) : nullptr;
-    ok = ole != nullptr && writeTree(copy, ole, 0);
-    if (copy != nullptr) copy->Release();
+    GsfOutfile* ole = gsf_outfile_msole_new(out);
+    bool ok = ole != nullptr && writeTree(tree, ole, 0);
     if (ole != nullptr) {
         ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
         g_object_unref(ole);
     }
     return (gsf_output_is_closed(out) || gsf_output_close(out)) && ok;
+}
+
+// write(tree) with the tree, or, when that fails (an element of it may be
+// open elsewhere: each opens once at a time), with a copy of it.
+template <class Write>
+bool writeTreeOrCopy(IStorage* tree, Write write) {
+    if (write(tree)) return true;
+    IStorage* copy = nullptr;
+    const bool ok = SUCCEEDED(newTree(&copy)) && SUCCEEDED(tree->CopyTo(0, nullptr, nullptr, copy)) && write(copy);
+    if (copy != nullptr) copy->Release();
+    return ok;
 }
 
 // Writes the tree to path through a temporary file beside it.
@@ -184,14 +191,17 @@ HRESULT writeFile(IStorage* tree, const std::string& path) {
     const HRESULT injected = g_failNextCommit.exchange(S_OK);
     if (injected != S_OK) return injected;
     const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    GError* error = nullptr;
-    GsfOutput* out = gsf_output_stdio_new(temporary.c_str(), &error);
-    if (out == nullptr) {
-        if (error != nullptr) g_error_free(error);
-        return STG_E_WRITEFAULT;
-    }
-    const bool ok = writeImage(tree, out);
-    g_object_unref(out);
+    const bool ok = writeTreeOrCopy(tree, [&](IStorage* t) {
+        GError* error = nullptr;
+        GsfOutput* out = gsf_output_stdio_new(temporary.c_str(), &error);
+        if (out == nullptr) {
+            if (error != nullptr) g_error_free(error);
+            return false;
+        }
+        const bool written = writeImage(t, out);
+        g_object_unref(out);
+        return written;
+    });
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         return STG_E_MEDIUMFULL;
@@ -204,15 +214,22 @@ HRESULT writeBytes(IStorage* tree, ILockBytes* bytes) {
     initGsf();
     const HRESULT injected = g_failNextCommit.exchange(S_OK);
     if (injected != S_OK) return injected;
-    GsfOutput* out = gsf_output_memory_new();
-    HRESULT hr = writeImage(tree, out) ? S_OK : STG_E_MEDIUMFULL;
-    const gsf_off_t size = gsf_output_size(out);
-    const guint8* image = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(out));
-    if (SUCCEEDED(hr)) hr = bytes->SetSize(uint64_t(size));
-    ULONG written = 0;
-    if (SUCCEEDED(hr)) hr = bytes->WriteAt(0, image, ULONG(size), &written);
-    if (SUCCEEDED(hr) && written != ULONG(size)) hr = STG_E_MEDIUMFULL;
-    g_object_unref(out);
+    HRESULT hr = STG_E_MEDIUMFULL;
+    writeTreeOrCopy(tree, [&](IStorage* t) {
+        GsfOutput* out = gsf_output_memory_new();
+        const bool written = writeImage(t, out);
+        if (written) {
+            const gsf_off_t size = gsf_output_size(out);
+            const guint8* image = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(out));
+            hr = bytes->SetSize(uint64_t(size));
+            ULONG count = 0;
+            if (SUCCEEDED(hr)) hr = bytes->WriteAt(0, image, ULONG(size), &count);
+            if (SUCCEEDED(hr) && count != ULONG(size)) hr = STG_E_MEDIUMFULL;
+        }
+        g_object_unref(out);
+        // Only a tree that could not be written is tried again as a copy.
+        return written;
+    });
     return hr;
 }
 
@@ -256,7 +273,9 @@ public:
         bytes_->AddRef();
     }
     ~FileStorage() override {
-        if ((mode_ & (STGM_WRITE | STGM_READWRITE)) != 0) save();
+        // Written at the last release unless nothing changed since the
+        // last write.
+        if ((mode_ & (STGM_WRITE | STGM_READWRITE)) != 0 && olelite::storageChanges() != written_) save();
         if (bytes_ != nullptr) bytes_->Release();
         if (bytes_ == nullptr && (mode_ & STGM_DELETEONRELEASE) != 0) std::remove(path_.c_str());
         if (lock_ >= 0) ::close(lock_);
@@ -304,7 +323,11 @@ public:
     }
 
 private:
-    HRESULT save() { return bytes_ != nullptr ? writeBytes(tree_, bytes_) : writeFile(tree_, path_); }
+    HRESULT save() {
+        const HRESULT hr = bytes_ != nullptr ? writeBytes(tree_, bytes_) : writeFile(tree_, path_);
+        if (SUCCEEDED(hr)) written_ = olelite::storageChanges();  // the copy written counts too
+        return hr;
+    }
     // The renamed file is a new one: the lock moves to it.
     void relock() {
         if (lock_ < 0) return;
@@ -320,6 +343,8 @@ private:
     ILockBytes* bytes_ = nullptr;
     DWORD mode_;
     int lock_ = -1;
+    // The change count when the file last matched the tree.
+    uint64_t written_ = olelite::storageChanges();
 };
 
 // The local path of a Win32 name ("" when it has none).

@@ -97,5 +97,7 @@ namespace olelite {
 
 // Storage and stream objects alive (for leak tests).
 size_t liveStorageObjects();
+// A count of the changes made to any storage in memory so far.
+uint64_t storageChanges();
 
 }  // namespace olelite
