@@ -85,7 +85,11 @@ public:
     }
 
     void paintObject(ContainerObject o, HDC dc, bool onWindow) override { paintRecord(*record(o), dc, onWindow); }
-    void freeObjectList() override { freeAllRecords(); }
+    // Close: the records, then the working storage.
+    void freeObjectList() override {
+        freeAllRecords();
+        releaseStorage();
+    }
     void releaseAfterFault() override {
         freeAllRecords();
         releaseStorage();
