@@ -52,6 +52,8 @@ struct W32Thread : W32Object {
 
     std::mutex lock;
     std::condition_variable changed;
+    // Held while the thread is joined from outside (joinEndedThread).
+    std::mutex joinLock;
     bool finished = false;
     DWORD exitCode = STILL_ACTIVE;
     std::thread thread;
@@ -94,3 +96,21 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
     *exitCode = t->exitCode;
     return TRUE;
 }
+
+namespace w32lite {
+
+bool joinEndedThread(HANDLE thread) {
+    auto t = findHandleOf<W32Thread>(thread);
+    if (!t) return false;
+    {
+        std::lock_guard guard(t->lock);
+        if (!t->finished) return false;
+    }
+    std::lock_guard guard(t->joinLock);
+    if (!t->thread.joinable()) return true;
+    if (t->thread.get_id() == std::this_thread::get_id()) return false;
+    t->thread.join();
+    return true;
+}
+
+}  // namespace w32lite
