@@ -1,8 +1,9 @@
 // The OLE thread's messages against plain threads in one run: a message
 // round trip between two threads in GetMessageA and a null request (0x808
-// on an empty container) against a std::condition_variable ping-pong, and an OLE thread's start and stop
-// against a std::thread create and join plus one round trip.  Each
-// benchmark keeps its per-iteration times; the medians are compared.
+// on an empty container) against a std::condition_variable ping-pong, and
+// an OLE thread's start and stop against a std::thread create and join
+// plus one round trip.  Ours and the peer are timed in turn in the same
+// iterations; the medians are compared.
 #include "bramhold.h"
 #include "support/bench_ratio.h"
 #include "w32lite.h"
@@ -31,36 +32,10 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-template <class F>
-void timed(benchmark::State& state, const char* name, F&& once) {
-    auto& samples = g_samples[name];
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        once();
-        samples.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
-    }
-}
-
 DWORD echo(void*) {
     MSG m{};
     while (GetMessageA(&m, nullptr, 0, 0)) PostThreadMessageA(DWORD(m.wParam), m.message, 0, 0);
     return 0;
-}
-
-void BM_MessageRoundTrip(benchmark::State& state) {
-    SetMessageQueue(96);
-    DWORD id = 0;
-    HANDLE t = CreateThread(nullptr, 0, echo, nullptr, 0, &id);
-    while (!w32lite::threadHasQueue(id)) std::this_thread::yield();
-    const DWORD self = GetCurrentThreadId();
-    MSG m{};
-    timed(state, "BM_MessageRoundTrip", [&] {
-        PostThreadMessageA(id, WM_USER, self, 0);
-        GetMessageA(&m, nullptr, 0, 0);
-    });
-    PostThreadMessageA(id, WM_QUIT, 0, 0);
-    WaitForSingleObject(t, INFINITE);
-    CloseHandle(t);
 }
 
 // Two threads handing a turn back and forth.
@@ -86,62 +61,84 @@ struct PingPong {
         changed.wait(g, [&] { return turn == 2; });
         turn = 0;
     }
+    void finish() {
+        {
+            std::lock_guard g(lock);
+            stop = true;
+        }
+        changed.notify_all();
+    }
 };
 
-void BM_CondVarPingPong(benchmark::State& state) {
+// The round trips, taken in turn in every iteration so that the machine's
+// load falls on all of them alike: a thread message there and back, a
+// null request (0x808 on an empty container), and the condition-variable
+// ping-pong.
+void BM_RoundTrips(benchmark::State& state) {
+    SetMessageQueue(96);
+    DWORD id = 0;
+    HANDLE t = CreateThread(nullptr, 0, echo, nullptr, 0, &id);
+    while (!w32lite::threadHasQueue(id)) std::this_thread::yield();
     PingPong p;
     std::thread other([&] { p.serve(); });
-    timed(state, "BM_CondVarPingPong", [&] { p.roundTrip(); });
-    {
-        std::lock_guard g(p.lock);
-        p.stop = true;
+    bramhold_startOleThread();
+    const DWORD self = GetCurrentThreadId();
+    MSG m{};
+    auto& message = g_samples["BM_MessageRoundTrip"];
+    auto& request = g_samples["BM_NullRequest"];
+    auto& peer = g_samples["BM_CondVarPingPong"];
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        PostThreadMessageA(id, WM_USER, self, 0);
+        GetMessageA(&m, nullptr, 0, 0);
+        auto t1 = Clock::now();
+        BramholdStatusBlock block{0};
+        bramholdClientStub_saveAllObjectsToFile(&block);
+        auto t2 = Clock::now();
+        p.roundTrip();
+        auto t3 = Clock::now();
+        message.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+        request.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
+        peer.push_back(std::chrono::duration<double, std::nano>(t3 - t2).count());
     }
-    p.changed.notify_all();
+    bramhold_terminateOleThread();
+    p.finish();
     other.join();
+    PostThreadMessageA(id, WM_QUIT, 0, 0);
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
 }
 
-void BM_OleThreadStartStop(benchmark::State& state) {
-    timed(state, "BM_OleThreadStartStop", [] {
+// An OLE thread's start and stop, in turn with a std::thread's create and
+// join plus one round trip.
+void BM_StartStop(benchmark::State& state) {
+    auto& ours = g_samples["BM_OleThreadStartStop"];
+    auto& peer = g_samples["BM_StdThreadWithRoundTrip"];
+    for (auto _ : state) {
+        auto t0 = Clock::now();
         bramhold_startOleThread();
         bramhold_terminateOleThread();
-    });
-}
-
-void BM_StdThreadWithRoundTrip(benchmark::State& state) {
-    timed(state, "BM_StdThreadWithRoundTrip", [] {
+        auto t1 = Clock::now();
         PingPong p;
         std::thread other([&] { p.serve(); });
         p.roundTrip();
-        {
-            std::lock_guard g(p.lock);
-            p.stop = true;
-        }
-        p.changed.notify_all();
+        p.finish();
         other.join();
-    });
+        auto t2 = Clock::now();
+        ours.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+        peer.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
+    }
 }
 
-// A null request: saving an empty container, through the waiting stub.
-void BM_NullRequest(benchmark::State& state) {
-    bramhold_startOleThread();
-    timed(state, "BM_NullRequest", [] {
-        BramholdStatusBlock block{0};
-        bramholdClientStub_saveAllObjectsToFile(&block);
-    });
-    bramhold_terminateOleThread();
-}
-
-BENCHMARK(BM_MessageRoundTrip);
-BENCHMARK(BM_NullRequest);
-BENCHMARK(BM_CondVarPingPong);
-BENCHMARK(BM_OleThreadStartStop);
-BENCHMARK(BM_StdThreadWithRoundTrip);
+BENCHMARK(BM_RoundTrips);
+BENCHMARK(BM_StartStop);
 
 void printMedians(const char* ours, const char* peer, const char* what) {
     const double a = percentile(g_samples[ours], 0.5), b = percentile(g_samples[peer], 0.5);
     if (b <= 0) return;
-    std::printf("%-26s median %.0f ns, p99 %.0f ns: %.2fx the median of %s (%.0f ns; %s)\n", ours, a,
-                percentile(g_samples[ours], 0.99), a / b, peer, b, what);
+    std::printf("%-26s median %.0f ns, p99 %.0f ns: %.2fx the median of %s (%.0f ns, p99 %.0f ns; %s)\n",
+                ours, a, percentile(g_samples[ours], 0.99), a / b, peer, b, percentile(g_samples[peer], 0.99),
+                what);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ void logWriteV(const char* format, va_list args) {
                           static_cast<int>(GetCurrentThreadId()));
     if (n < 0) n = 0;
     if (n > 63) n = 63;
-    const int entry = std::vsnprintf(line + n, kEntrySize, format == nullptr ? "" : format, args);
+    const int entry = format != nullptr ? std::vsnprintf(line + n, kEntrySize, format, args) : 0;
     const size_t size = size_t(n) + (entry < 0 ? 0 : std::min<size_t>(size_t(entry), kEntrySize - 1));
     line[size] = '\0';
     OutputDebugStringA(line);

@@ -45,14 +45,19 @@ std::vector<w32lite::MenuTemplateItem> containMenu() {
 
 std::atomic<RequestDispatcher> g_dispatcher{nullptr};
 std::atomic<HRESULT> g_lastResult{S_OK};
-thread_local bool t_inLoop = false;
-thread_local OleWindowState* t_windowState = nullptr;
+// The thread in the loop (it has the recovery point) and the thread whose
+// window state is set, 0 for none: one OLE thread at a time.  Not
+// thread-locals: the module may be unloaded while other threads live.
+std::atomic<DWORD> g_loopThread{0};
+std::atomic<DWORD> g_stateThread{0};
+std::atomic<OleWindowState*> g_windowState{nullptr};
 
 }  // namespace
 
 OleWindowState& windowState() {
     static OleWindowState fallback;
-    return t_windowState != nullptr ? *t_windowState : fallback;
+    OleWindowState* state = g_windowState.load();
+    return state != nullptr && g_stateThread.load() == GetCurrentThreadId() ? *state : fallback;
 }
 
 RequestDispatcher requestDispatcher() {
@@ -61,7 +66,7 @@ RequestDispatcher requestDispatcher() {
 }
 void setRequestDispatcher(RequestDispatcher dispatcher) { g_dispatcher.store(dispatcher); }
 
-bool hasRecoveryPoint() { return t_inLoop; }
+bool hasRecoveryPoint() { return g_loopThread.load() == GetCurrentThreadId(); }
 void setLastOleResult(HRESULT result) { g_lastResult.store(result); }
 HRESULT lastOleResult() { return g_lastResult.load(); }
 
@@ -90,12 +95,13 @@ int runMessageLoop(HINSTANCE instance, HINSTANCE, int show) {
     if (RegisterClassA(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return 0;
 
     OleWindowState state;
-    t_windowState = &state;
+    g_windowState.store(&state);
+    g_stateThread.store(GetCurrentThreadId());
     MSG message{};
     const int initialised = init_inst(instance, show);
     ready.reset();
     if (initialised != 0) {
-        t_inLoop = true;
+        g_loopThread.store(GetCurrentThreadId());
         try {
             const RequestDispatcher dispatch = requestDispatcher();
             while (GetMessageA(&message, nullptr, 0, 0)) {
@@ -106,17 +112,18 @@ int runMessageLoop(HINSTANCE instance, HINSTANCE, int show) {
         } catch (const ThreadRecovery&) {
             // The state may be damaged: release the objects, then the
             // working storage, saving nothing, and close the window.
-            t_inLoop = false;
+            g_loopThread.store(0);
             state.faulted = true;
             containerOps().releaseAfterFault();
             if (state.window != nullptr) DestroyWindow(state.window);
         }
-        t_inLoop = false;
+        g_loopThread.store(0);
         containerOps().releaseStorage();
     }
     completeQueuedRequests();
     setContainerWindow(nullptr);
-    t_windowState = nullptr;
+    g_stateThread.store(0);
+    g_windowState.store(nullptr);
     UnregisterClassA(kContainerClass, instance);
     return int(message.wParam);
 }

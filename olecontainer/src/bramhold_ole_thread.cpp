@@ -93,7 +93,12 @@ extern "C" int bramhold_terminateOleThread(void) {
             slice = left.count() > 0 ? DWORD(left.count()) : 0;
         }
         const DWORD result = MsgWaitForMultipleObjects(1, &r.thread, FALSE, slice, QS_ALLINPUT);
-        if (result == WAIT_OBJECT_0) break;
+        if (result == WAIT_OBJECT_0) {
+            // Its exit done too, so that nothing of it runs once the host
+            // unloads the module.
+            w32lite::joinEndedThread(r.thread);
+            break;
+        }
         if (result == WAIT_OBJECT_0 + 1) {
             bramhold::pumpMessages();
             continue;

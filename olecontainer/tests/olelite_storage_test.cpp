@@ -116,7 +116,8 @@ TEST(MemoryStorage, BadCallsGetTheirCodes) {
         {"null name", root->CreateStream(nullptr, kCreate, 0, 0, &s), STG_E_INVALIDPOINTER},
         {"destroy missing", root->DestroyElement(u"zz"), STG_E_FILENOTFOUND},
         {"rename onto", root->RenameElement(u"s", u"a"), STG_E_FILEALREADYEXISTS},
-        {"named docfile", StgCreateDocfile(u"plan.ole", kCreate, 0, &out), STG_E_INVALIDFUNCTION},
+        {"transacted named docfile", StgCreateDocfile(u"plan.ole", kCreate | STGM_TRANSACTED, 0, &out),
+         STG_E_INVALIDFUNCTION},
         {"read-only docfile", StgCreateDocfile(nullptr, STGM_READ, 0, &out), STG_E_INVALIDFLAG},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;

@@ -1,6 +1,8 @@
 // olelite: storages and streams in memory.
 #include "olelite_storage.h"
 
+#include "olelite_docfile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -30,6 +32,8 @@ std::mutex& treeLock() {
 }
 
 std::atomic<size_t> liveObjects{0};
+// Counts every change of any tree (the file form writes only after one).
+std::atomic<uint64_t> changes{0};
 
 bool writable(DWORD mode) { return (mode & (STGM_WRITE | STGM_READWRITE)) != 0; }
 
@@ -125,6 +129,7 @@ public:
         return S_OK;
     }
     HRESULT Write(const void* buffer, ULONG size, ULONG* written) override {
+        ++changes;
         std::lock_guard guard(treeLock());
         if (written != nullptr) *written = 0;
         if (FAILED(usable())) return usable();
@@ -151,6 +156,7 @@ public:
         return S_OK;
     }
     HRESULT SetSize(uint64_t size) override {
+        ++changes;
         std::lock_guard guard(treeLock());
         if (FAILED(usable())) return usable();
         if (!writable(mode_)) return STG_E_ACCESSDENIED;
@@ -226,12 +232,14 @@ public:
         return S_OK;
     }
     HRESULT CreateStream(LPCOLESTR name, DWORD mode, DWORD, DWORD, IStream** stream) override {
+        ++changes;
         return create(name, mode, false, reinterpret_cast<void**>(stream));
     }
     HRESULT OpenStream(LPCOLESTR name, void*, DWORD mode, DWORD, IStream** stream) override {
         return open(name, mode, false, reinterpret_cast<void**>(stream));
     }
     HRESULT CreateStorage(LPCOLESTR name, DWORD mode, DWORD, DWORD, IStorage** storage) override {
+        ++changes;
         return create(name, mode, true, reinterpret_cast<void**>(storage));
     }
     HRESULT OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD,
@@ -265,6 +273,7 @@ public:
         return S_OK;
     }
     HRESULT DestroyElement(LPCOLESTR name) override {
+        ++changes;
         std::u16string key;
         const HRESULT valid = checkName(name, key);
         if (FAILED(valid)) return valid;
@@ -280,6 +289,7 @@ public:
         return S_OK;
     }
     HRESULT RenameElement(LPCOLESTR oldName, LPCOLESTR newName) override {
+        ++changes;
         std::u16string from, to;
         HRESULT valid = checkName(oldName, from);
         if (SUCCEEDED(valid)) valid = checkName(newName, to);
@@ -297,6 +307,7 @@ public:
         return S_OK;
     }
     HRESULT SetClass(REFCLSID clsid) override {
+        ++changes;
         std::lock_guard guard(treeLock());
         if (FAILED(usable())) return usable();
         if (!writable(mode_)) return STG_E_ACCESSDENIED;
@@ -399,9 +410,9 @@ HRESULT writeTree(const Node& source, IStorage* destination) {
 HRESULT StgCreateDocfile(LPCOLESTR name, DWORD mode, DWORD, IStorage** storage) {
     if (storage == nullptr) return STG_E_INVALIDPOINTER;
     *storage = nullptr;
-    if (name != nullptr) return STG_E_INVALIDFUNCTION;
     if ((mode & STGM_TRANSACTED) != 0) return STG_E_INVALIDFUNCTION;
     if (!writable(mode)) return STG_E_INVALIDFLAG;
+    if (name != nullptr) return olelite::createNamedDocfile(name, mode, storage);
     auto root = std::make_shared<Node>();
     std::lock_guard guard(treeLock());
     *storage = new MemStorage(std::move(root), std::u16string(), mode);
@@ -424,5 +435,6 @@ HRESULT WriteClassStg(IStorage* storage, REFCLSID clsid) {
 namespace olelite {
 
 size_t liveStorageObjects() { return liveObjects; }
+uint64_t storageChanges() { return changes; }
 
 }  // namespace olelite

@@ -77,13 +77,18 @@ MessageQueue& ownQueue(MessageState& s) {
     return *q;
 }
 
-bool postLocked(MessageState& s, DWORD thread, const MSG& message) {
+std::shared_ptr<MessageQueue> postLocked(MessageState& s, DWORD thread, const MSG& message) {
     auto it = s.queues.find(thread);
-    if (it == s.queues.end()) return false;
+    if (it == s.queues.end()) return nullptr;
     it->second->posted.push_back(message);
     it->second->newInput = true;
-    it->second->changed.notify_all();
-    return true;
+    return it->second;
+}
+
+void notifyPosted(const std::shared_ptr<MessageQueue>& queue) {
+    // Outside the lock, so that the woken thread does not wait for it; the
+    // reference keeps the queue's condition alive.
+    if (queue) queue->changed.notify_all();
 }
 
 void wakeAllLocked(MessageState& s) {
@@ -168,26 +173,36 @@ BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageState& s = messageState();
-    std::lock_guard guard(s.lock);
-    if (!w32lite::postLocked(s, threadId, MSG{nullptr, message, wParam, lParam, DWORD(s.clock), {0, 0}})) {
+    std::shared_ptr<w32lite::MessageQueue> queue;
+    {
+        std::lock_guard guard(s.lock);
+        queue = w32lite::postLocked(s, threadId, MSG{nullptr, message, wParam, lParam, DWORD(s.clock), {0, 0}});
+    }
+    if (!queue) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
+    w32lite::notifyPosted(queue);
     return TRUE;
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageState& s = messageState();
-    std::lock_guard guard(s.lock);
-    auto it = s.windows.find(window);
-    if (it == s.windows.end()) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
+    std::shared_ptr<w32lite::MessageQueue> queue;
+    {
+        std::lock_guard guard(s.lock);
+        auto it = s.windows.find(window);
+        if (it == s.windows.end()) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        queue = w32lite::postLocked(s, it->second.thread, MSG{window, message, wParam, lParam, DWORD(s.clock), {0, 0}});
     }
-    if (!w32lite::postLocked(s, it->second.thread, MSG{window, message, wParam, lParam, DWORD(s.clock), {0, 0}})) {
+    if (!queue) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
+    w32lite::notifyPosted(queue);
     return TRUE;
 }
 

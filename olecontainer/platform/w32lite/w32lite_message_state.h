@@ -66,8 +66,11 @@ MessageState& messageState();
 
 // The calling thread's queue, made when it has none (lock held).
 MessageQueue& ownQueue(MessageState& s);
-// Posts to a thread's queue (lock held); false when it has none.
-bool postLocked(MessageState& s, DWORD thread, const MSG& message);
+// Posts to a thread's queue (lock held): the queue, to be notified once
+// the lock is released (notifyPosted); null when the thread has none.
+std::shared_ptr<MessageQueue> postLocked(MessageState& s, DWORD thread, const MSG& message);
+// Wakes the owner of a queue posted to (lock released).
+void notifyPosted(const std::shared_ptr<MessageQueue>& queue);
 // Wakes every queue's waiters (lock held).
 void wakeAllLocked(MessageState& s);
 

@@ -3,6 +3,7 @@
 
 #include "w32lite_wait.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,6 +13,7 @@ namespace w32lite {
 // Drops the calling thread's message queue, windows and timers (message
 // system; also done by a thread-local at the end of any other thread).
 void endThreadMessages();
+void setCurrentThreadId(DWORD id);
 }  // namespace w32lite
 
 namespace {
@@ -50,6 +52,8 @@ struct W32Thread : W32Object {
 
     std::mutex lock;
     std::condition_variable changed;
+    // Held while the thread is joined from outside (joinEndedThread).
+    std::mutex joinLock;
     bool finished = false;
     DWORD exitCode = STILL_ACTIVE;
     std::thread thread;
@@ -64,31 +68,22 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES*, SIZE_T, LPTHREAD_START_ROUTINE start, 
         return nullptr;
     }
     auto record = std::make_shared<W32Thread>();
-    std::mutex idLock;
-    std::condition_variable idKnown;
-    DWORD id = 0;
+    // Identifiers above the kernel's thread numbers (at most 2^22), given
+    // here so that the caller need not wait for the thread to start.
+    static std::atomic<DWORD> nextId{0x40000000};
+    const DWORD id = nextId++;
     // The thread keeps its record alive; whoever lets it go last joins
     // (or, on the thread itself, detaches).
     W32Thread* raw = record.get();
     {
         std::unique_lock guard(raw->lock);
-        raw->thread = std::thread([self = record, start, parameter, &idLock, &idKnown, &id]() mutable {
-            {
-                // Notified under the lock: the waiter's stack goes as soon
-                // as it sees the identifier.
-                std::lock_guard g(idLock);
-                id = GetCurrentThreadId();
-                idKnown.notify_all();
-            }
+        raw->thread = std::thread([self = record, start, parameter, id]() mutable {
+            w32lite::setCurrentThreadId(id);
             const DWORD code = start(parameter);
             w32lite::endThreadMessages();
             self->finish(code);
             self.reset();
         });
-    }
-    {
-        std::unique_lock guard(idLock);
-        idKnown.wait(guard, [&] { return id != 0; });
     }
     if (threadId != nullptr) *threadId = id;
     return w32lite::addHandle(std::move(record));
@@ -101,3 +96,21 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
     *exitCode = t->exitCode;
     return TRUE;
 }
+
+namespace w32lite {
+
+bool joinEndedThread(HANDLE thread) {
+    auto t = findHandleOf<W32Thread>(thread);
+    if (!t) return false;
+    {
+        std::lock_guard guard(t->lock);
+        if (!t->finished) return false;
+    }
+    std::lock_guard guard(t->joinLock);
+    if (!t->thread.joinable()) return true;
+    if (t->thread.get_id() == std::this_thread::get_id()) return false;
+    t->thread.join();
+    return true;
+}
+
+}  // namespace w32lite

@@ -6,9 +6,11 @@
 
 #include "gdilite_metafile.h"
 #include "vennadok_test.h"
+#include "wmfxlate_drawing.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -114,6 +116,11 @@ public:
         return 0;
     }
 
+    void replaceGroup(uint32_t group, bramhold::ContainerObject o, ZelElmdscr* chain) override {
+        replaced.push_back({group, size_t(static_cast<Record*>(o)->number), vennadokTest_chainLength(chain)});
+        zelElmdscr_freeAll(&chain);
+    }
+
     Record* add(int32_t number, uint32_t group = 0) {
         auto r = std::make_shared<Record>();
         r->number = number;
@@ -133,6 +140,9 @@ public:
     std::atomic<int> closes{0};
     std::mutex listLock;
     std::vector<std::shared_ptr<Record>> list;
+    // Group, object number and chain length of each replacement (host's
+    // thread).
+    std::vector<std::array<size_t, 3>> replaced;
 };
 
 class Requests : public OleThreadTest {
@@ -426,6 +436,56 @@ TEST_F(Requests, PollingRetranslatesChangedObjectsOnly) {
     bramholdIPC_assertViewOfObjectChangedCounter(noGroup);
     bramholdIPC_resetViewOfObjectChangedCounter(noGroup);
     EXPECT_EQ(noGroup->counter.load(), 0);
+}
+
+// The polling call's full path: a changed object with a group and a picture
+// that translates to elements gets the group number and replaces the group.
+TEST_F(Requests, PollingReplacesTheGroupOfAChangedObject) {
+    // A drawing that gives one element per drawing record.
+    struct OneElementEach : wmfxlate::WmfDrawing {
+        void draw(wmfxlate::TranslatorState& s, uint16_t, const MetaRecordReader&) override {
+            ZelElmdscr* e = nullptr;
+            zelElmdscr_new(&e, 3);
+            zelElmdscr_initOrAddToChain(&s.chain, e);
+        }
+    } drawing;
+    wmfxlate::WmfDrawing* previous = wmfxlate::setDrawing(&drawing);
+    startWith();
+    auto* changed = ops.add(4, 40);
+    ops.add(5, 50);  // unchanged
+    // A memory metafile (no placeable header): its 9-word header, two
+    // LineTo records and the end record, words little-endian.
+    for (uint16_t w : {1, 9, 0x300, 22, 0, 0, 5, 0, 0, 5, 0, 0x213, 1, 1, 5, 0, 0x213, 2, 2, 3, 0, 0}) {
+        changed->picture.push_back(uint8_t(w));
+        changed->picture.push_back(uint8_t(w >> 8));
+    }
+    bramholdIPC_assertViewOfObjectChangedCounter(changed);
+    bramholdIPC_assertViewOfObjectChangedCounter(changed);  // counts, polled once
+    EXPECT_EQ(changed->counter.load(), 2);
+    w32lite::clearDebugRecords();
+    const size_t callsBefore = vennadokTest_callCount();
+    EXPECT_EQ(bramholdIPC_processReqestsFromOle(), 0);
+    wmfxlate::setDrawing(previous);
+    EXPECT_EQ(changed->counter.load(), 0);
+    ASSERT_EQ(ops.replaced.size(), 1u) << traces();
+    EXPECT_EQ(ops.replaced[0][0], 40u);
+    EXPECT_EQ(ops.replaced[0][1], 4u);
+    EXPECT_EQ(ops.replaced[0][2], 2u);  // one element per line
+    // The host was asked to set the group on the chain.
+    std::vector<intptr_t> groups;
+    for (size_t i = callsBefore; i < vennadokTest_callCount(); ++i) {
+        const VennadokTestCall* c = vennadokTest_call(i);
+        if (c != nullptr && std::strcmp(c->function, "zelElmdscr_setProperties") == 0) groups.push_back(c->words[1]);
+    }
+    EXPECT_EQ(groups, std::vector<intptr_t>{40});
+    const std::string t = traces();
+    EXPECT_TRUE(contains(t, "bramholdIpcStub_processPTMMessages: WMPTM_ASK_OBJECT_TO_DRAW_METAFILE.\n")) << t;
+    EXPECT_TRUE(contains(t, "bramholdIPC_processReqestsFromOle: Finished GG Num 40, obj ID 4\n")) << t;
+    EXPECT_TRUE(contains(t, "bramholdIPC_processReqestsFromOle: Exit. Total 2, active 1\n")) << t;
+    // Nothing changed since: the next poll is silent.
+    w32lite::clearDebugRecords();
+    EXPECT_EQ(bramholdIPC_processReqestsFromOle(), 0);
+    EXPECT_EQ(traces(), "");
 }
 
 }  // namespace

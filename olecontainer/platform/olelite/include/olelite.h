@@ -8,6 +8,7 @@
 #include "olelite_malloc.h"
 #include "olelite_com.h"
 #include "olelite_storage.h"
+#include "olelite_docfile.h"
 #include "olelite_data.h"
 #include "olelite_object.h"
 #include "olelite_create.h"

@@ -3,7 +3,7 @@
 // '\\', '/', ':' or '!'.  Elements inside a storage are opened with
 // STGM_SHARE_EXCLUSIVE, once at a time; a destroyed element's open
 // instances answer STG_E_REVERTED.  Storages work in direct mode: Commit
-// has nothing to do.  The file form comes with the storage file.
+// has nothing to do.  The file form: olelite_docfile.h.
 #pragma once
 
 #include "olelite_com.h"
@@ -87,7 +87,7 @@ protected:
 
 // A new storage.  name null: a temporary storage in memory, gone with its
 // last release (STGM_DELETEONRELEASE is the only lifetime it has); a named
-// one is STG_E_INVALIDFUNCTION until the file form exists.
+// one is a storage file (olelite_docfile.h).
 HRESULT StgCreateDocfile(LPCOLESTR name, DWORD mode, DWORD reserved, IStorage** storage);
 // The class of a storage (ReadClassStg) and setting it (WriteClassStg).
 HRESULT ReadClassStg(IStorage* storage, CLSID* clsid);
@@ -97,5 +97,7 @@ namespace olelite {
 
 // Storage and stream objects alive (for leak tests).
 size_t liveStorageObjects();
+// A count of the changes made to any storage in memory so far.
+uint64_t storageChanges();
 
 }  // namespace olelite

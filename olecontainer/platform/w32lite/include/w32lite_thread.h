@@ -14,3 +14,11 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES* security, SIZE_T stackSize, LPTHREAD_ST
                     void* parameter, DWORD flags, DWORD* threadId);
 // The routine's result once the thread has ended, else STILL_ACTIVE.
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
+
+namespace w32lite {
+
+// Waits until an ended thread has left entirely (its exit done); false for
+// a thread still running, for the calling thread itself, or a bad handle.
+bool joinEndedThread(HANDLE thread);
+
+}  // namespace w32lite
