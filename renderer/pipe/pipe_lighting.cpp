@@ -62,7 +62,8 @@ void viewer(const float* p, float* v) {
     }
 }
 
-void addDirectional(const PipeContext& ctx, const float* n, LitSums& sums) {
+// The adding routines are inlined for the reason finish is.
+inline __attribute__((always_inline)) void addDirectional(const PipeContext& ctx, const float* n, LitSums& sums) {
     const float e = pipeNode.material[9];
     const float w = pipeNode.directWeight;
     for (const LightEntry* l = ctx.lightLists[0]; l != nullptr; l = l->next) {
@@ -81,7 +82,7 @@ void addDirectional(const PipeContext& ctx, const float* n, LitSums& sums) {
 
 // The lights of list (1-3: point, beam, cone) at one vertex.
 template <bool Perspective>
-void addLocal(const LightEntry* first, const float* n, const float* p, const float* v, LitSums& sums) {
+inline __attribute__((always_inline)) void addLocal(const LightEntry* first, const float* n, const float* p, const float* v, LitSums& sums) {
     const float e = pipeNode.material[9];
     for (const LightEntry* l = first; l != nullptr; l = l->next) {
         float to[3] = {l->vector[0] - p[0], l->vector[1] - p[1], l->vector[2] - p[2]};
@@ -111,7 +112,10 @@ void addLocal(const LightEntry* first, const float* n, const float* p, const flo
     }
 }
 
-void finish(const LitSums& sums, float* colour) {
+// Inlined, so that the sums stay in the registers they were made in
+// (written channel by channel and read back as one vector, they would
+// wait for their stores).
+inline __attribute__((always_inline)) void finish(const LitSums& sums, float* colour) {
     const float total[3] = {sums.sd.r + sums.ss.r, sums.sd.g + sums.ss.g, sums.sd.b + sums.ss.b};
     for (int c = 0; c < 3; ++c) {
         // Clamped to 0-255 without branches (min and max instructions).
@@ -193,6 +197,16 @@ void addPointLanes(const LightEntry* first, const Lanes* n, const Lanes* p, cons
     }
 }
 
+// finish for four vertices at once, lane by lane.
+void finishLanes(const Lanes* sd, const Lanes* ss, float (*colour)[3]) {
+    for (int c = 0; c < 3; ++c) {
+        const Lanes value = (sd[c] + ss[c] + pipeNode.ambientProduct[c]) * 255.0f;
+        const Lanes high = select(splat(255.0f) < value, splat(255.0f), value);
+        const Lanes clamped = select(high < 0.0f, splat(0.0f), high);
+        for (int k = 0; k < 4; ++k) colour[k][c] = clamped[k];
+    }
+}
+
 // Lights four vertices (normals already unit) into colours.
 template <bool Perspective>
 void lightFour(float* const* vertex, float (*colour)[3]) {
@@ -216,6 +230,10 @@ void lightFour(float* const* vertex, float (*colour)[3]) {
         ss[0][k] = sums[k].ss.r, ss[1][k] = sums[k].ss.g, ss[2][k] = sums[k].ss.b;
     }
     addPointLanes<Perspective>(ctx.lightLists[1], n, p, v, sd, ss);
+    if (ctx.lightLists[2] == nullptr && ctx.lightLists[3] == nullptr) {
+        finishLanes(sd, ss, colour);
+        return;
+    }
     for (int k = 0; k < 4; ++k) {
         sums[k].sd = {sd[0][k], sd[1][k], sd[2][k]};
         sums[k].ss = {ss[0][k], ss[1][k], ss[2][k]};
