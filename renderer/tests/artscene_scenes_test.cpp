@@ -57,7 +57,7 @@ std::string prelude(int shadingMode) {
            "1 0\n"
            "90 -2.0 2.0 -2.0 2.0 -2.0 2.0\n"
            "40 " + real(kAmbientColour) + " " + real(kAmbientColour) + " " + real(kAmbientColour) + "\n"
-           "39 " + list({kAmbient, kAmbient, kAmbient, kDiffuse, kDiffuse, kDiffuse, 0, 0, 0, 0}) + "\n"
+           "39 " + list({kAmbient, kAmbient, kAmbient, kDiffuse, kDiffuse, kDiffuse, 0, 0, 0, 0, 0, 0, 0}) + "\n"
            "41 1 0 " + lightRecord + "\n"
            "42 1 0 1\n"
            "37 " + std::to_string(shadingMode) + "\n";
