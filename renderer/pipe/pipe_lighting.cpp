@@ -209,7 +209,7 @@ void finishLanes(const Lanes* sd, const Lanes* ss, float (*colour)[3]) {
 
 // Lights four vertices (normals already unit) into colours.
 template <bool Perspective>
-void lightFour(float* const* vertex, float (*colour)[3]) {
+void lightFour(const float* const* vertex, float (*colour)[3]) {
     const PipeContext& ctx = *pipeNode.current;
     LitSums sums[4];
     float view[4][3];
@@ -409,26 +409,31 @@ bool pipe_lightVertices(float* vertices) {
     const int stride = pipeNode.vertexSize / 4;
     const int count = pipeNode.vertexCount;
     for (int i = 0; i < count; ++i) pipe_normalize(vertices + i * stride + 3);
+    // Each vertex's colour replaces its normal.
+    pipe_lightEach(vertices, stride, count, vertices + 3, stride);
+    return true;
+}
+
+void pipe_lightEach(const float* vertices, int stride, int count, float* colours, int colourStride) {
     const bool perspective = pipeNode.lighting != PIPE_LIGHTING_PARALLEL;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        float* four[4] = {vertices + i * stride, vertices + (i + 1) * stride, vertices + (i + 2) * stride,
-                          vertices + (i + 3) * stride};
-        float colours[4][3];
+        const float* four[4] = {vertices + i * stride, vertices + (i + 1) * stride, vertices + (i + 2) * stride,
+                                vertices + (i + 3) * stride};
+        float lit[4][3];
         if (perspective) {
-            lightFour<true>(four, colours);
+            lightFour<true>(four, lit);
         } else {
-            lightFour<false>(four, colours);
+            lightFour<false>(four, lit);
         }
-        for (int k = 0; k < 4; ++k) std::copy(colours[k], colours[k] + 3, four[k] + 3);
+        for (int k = 0; k < 4; ++k) std::copy(lit[k], lit[k] + 3, colours + (i + k) * colourStride);
     }
     for (; i < count; ++i) {
-        float* v = vertices + i * stride;
-        float colour[3];
-        pipe_lightPoint(v + 3, v, colour);
-        std::copy(colour, colour + 3, v + 3);
+        const float* v = vertices + i * stride;
+        float lit[3];
+        pipe_lightPoint(v + 3, v, lit);
+        std::copy(lit, lit + 3, colours + i * colourStride);
     }
-    return true;
 }
 
 bool pipe_cullOrFlipFacet(const float* vertices) {
