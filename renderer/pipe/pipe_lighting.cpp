@@ -62,7 +62,8 @@ void viewer(const float* p, float* v) {
     }
 }
 
-void addDirectional(const PipeContext& ctx, const float* n, LitSums& sums) {
+// The adding routines are inlined for the reason finish is.
+inline __attribute__((always_inline)) void addDirectional(const PipeContext& ctx, const float* n, LitSums& sums) {
     const float e = pipeNode.material[9];
     const float w = pipeNode.directWeight;
     for (const LightEntry* l = ctx.lightLists[0]; l != nullptr; l = l->next) {
@@ -81,7 +82,7 @@ void addDirectional(const PipeContext& ctx, const float* n, LitSums& sums) {
 
 // The lights of list (1-3: point, beam, cone) at one vertex.
 template <bool Perspective>
-void addLocal(const LightEntry* first, const float* n, const float* p, const float* v, LitSums& sums) {
+inline __attribute__((always_inline)) void addLocal(const LightEntry* first, const float* n, const float* p, const float* v, LitSums& sums) {
     const float e = pipeNode.material[9];
     for (const LightEntry* l = first; l != nullptr; l = l->next) {
         float to[3] = {l->vector[0] - p[0], l->vector[1] - p[1], l->vector[2] - p[2]};
@@ -111,7 +112,10 @@ void addLocal(const LightEntry* first, const float* n, const float* p, const flo
     }
 }
 
-void finish(const LitSums& sums, float* colour) {
+// Inlined, so that the sums stay in the registers they were made in
+// (written channel by channel and read back as one vector, they would
+// wait for their stores).
+inline __attribute__((always_inline)) void finish(const LitSums& sums, float* colour) {
     const float total[3] = {sums.sd.r + sums.ss.r, sums.sd.g + sums.ss.g, sums.sd.b + sums.ss.b};
     for (int c = 0; c < 3; ++c) {
         // Clamped to 0-255 without branches (min and max instructions).
@@ -193,9 +197,19 @@ void addPointLanes(const LightEntry* first, const Lanes* n, const Lanes* p, cons
     }
 }
 
+// finish for four vertices at once, lane by lane.
+void finishLanes(const Lanes* sd, const Lanes* ss, float (*colour)[3]) {
+    for (int c = 0; c < 3; ++c) {
+        const Lanes value = (sd[c] + ss[c] + pipeNode.ambientProduct[c]) * 255.0f;
+        const Lanes high = select(splat(255.0f) < value, splat(255.0f), value);
+        const Lanes clamped = select(high < 0.0f, splat(0.0f), high);
+        for (int k = 0; k < 4; ++k) colour[k][c] = clamped[k];
+    }
+}
+
 // Lights four vertices (normals already unit) into colours.
 template <bool Perspective>
-void lightFour(float* const* vertex, float (*colour)[3]) {
+void lightFour(const float* const* vertex, float (*colour)[3]) {
     const PipeContext& ctx = *pipeNode.current;
     LitSums sums[4];
     float view[4][3];
@@ -216,6 +230,10 @@ void lightFour(float* const* vertex, float (*colour)[3]) {
         ss[0][k] = sums[k].ss.r, ss[1][k] = sums[k].ss.g, ss[2][k] = sums[k].ss.b;
     }
     addPointLanes<Perspective>(ctx.lightLists[1], n, p, v, sd, ss);
+    if (ctx.lightLists[2] == nullptr && ctx.lightLists[3] == nullptr) {
+        finishLanes(sd, ss, colour);
+        return;
+    }
     for (int k = 0; k < 4; ++k) {
         sums[k].sd = {sd[0][k], sd[1][k], sd[2][k]};
         sums[k].ss = {ss[0][k], ss[1][k], ss[2][k]};
@@ -391,26 +409,31 @@ bool pipe_lightVertices(float* vertices) {
     const int stride = pipeNode.vertexSize / 4;
     const int count = pipeNode.vertexCount;
     for (int i = 0; i < count; ++i) pipe_normalize(vertices + i * stride + 3);
+    // Each vertex's colour replaces its normal.
+    pipe_lightEach(vertices, stride, count, vertices + 3, stride);
+    return true;
+}
+
+void pipe_lightEach(const float* vertices, int stride, int count, float* colours, int colourStride) {
     const bool perspective = pipeNode.lighting != PIPE_LIGHTING_PARALLEL;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        float* four[4] = {vertices + i * stride, vertices + (i + 1) * stride, vertices + (i + 2) * stride,
-                          vertices + (i + 3) * stride};
-        float colours[4][3];
+        const float* four[4] = {vertices + i * stride, vertices + (i + 1) * stride, vertices + (i + 2) * stride,
+                                vertices + (i + 3) * stride};
+        float lit[4][3];
         if (perspective) {
-            lightFour<true>(four, colours);
+            lightFour<true>(four, lit);
         } else {
-            lightFour<false>(four, colours);
+            lightFour<false>(four, lit);
         }
-        for (int k = 0; k < 4; ++k) std::copy(colours[k], colours[k] + 3, four[k] + 3);
+        for (int k = 0; k < 4; ++k) std::copy(lit[k], lit[k] + 3, colours + (i + k) * colourStride);
     }
     for (; i < count; ++i) {
-        float* v = vertices + i * stride;
-        float colour[3];
-        pipe_lightPoint(v + 3, v, colour);
-        std::copy(colour, colour + 3, v + 3);
+        const float* v = vertices + i * stride;
+        float lit[3];
+        pipe_lightPoint(v + 3, v, lit);
+        std::copy(lit, lit + 3, colours + i * colourStride);
     }
-    return true;
 }
 
 bool pipe_cullOrFlipFacet(const float* vertices) {

@@ -57,6 +57,11 @@ void pipe_lightParallel(const float* n, const float* p, float* colour);
 void pipe_lightPerspective(const float* n, const float* p, float* colour);
 // By the node's current lighting routine.
 void pipe_lightPoint(const float* n, const float* p, float* colour);
+// Lights count vertices (position, then the unit normal) that lie stride
+// words apart; colour i goes to colours + i x colourStride (it may take
+// the place of vertex i's normal).  The colours pipe_lightPoint gives,
+// four vertices at a time.
+void pipe_lightEach(const float* vertices, int stride, int count, float* colours, int colourStride);
 
 // Face normal of A, B, E by the current formula.
 void pipe_faceNormal(const float* a, const float* b, const float* e, float* out);

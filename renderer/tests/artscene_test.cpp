@@ -2,13 +2,11 @@
 // program's output lines, its exit codes, and the module it loads by
 // default, over a stand-in renderer (artscene_probe.so) whose slots answer
 // from their arguments.
-#include "board_fixture.h"
+#include "artscene_program.h"
 
 #include "artscene_script.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -105,29 +103,6 @@ TEST(ArtsceneScript, RejectsWithLineAndReason) {
         EXPECT_EQ(reason, c.reason);
     }
 }
-
-// Runs artscene in the test's directory: exit code, standard output and
-// standard error.
-struct ProgramRun {
-    int code = -1;
-    std::string out, err;
-};
-
-class ArtsceneProgram : public BoardFixture {
-protected:
-    ProgramRun run(const std::string& arguments, const std::string& script, const std::string& environment = "") {
-        writeFile("scene.art", script);
-        const std::string command = "cd '" + dir.string() + "' && " + environment + " '" ARTSCENE_PATH "' " +
-                                    arguments + " >out.txt 2>err.txt";
-        ProgramRun r;
-        const int status = std::system(command.c_str());
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = readFile((dir / "out.txt").string());
-        r.err = readFile((dir / "err.txt").string());
-        return r;
-    }
-    const std::string probe = std::string("--module '") + ARTSCENE_PROBE_PATH + "' ";
-};
 
 TEST_F(ArtsceneProgram, CallsPrintResultsAndOutputs) {
     const ProgramRun r = run(probe + "scene.art",

@@ -7,6 +7,7 @@
 #include "pipe_context.h"
 #include "pipe_lighting.h"
 #include "pipe_sky.h"
+#include "vennadok_test.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,53 @@ TEST_F(PipeSkyTest, LightsWithSamples) {
     send(8, {});
     EXPECT_EQ(pipeNode.current->lightCapacity, 0);
     EXPECT_EQ(pipe_skyFreeList(), first);
+}
+
+TEST_F(PipeSkyTest, SampleCountsFromTheMessageAreBounded) {
+    // A count the message cannot be trusted with defines the light without
+    // a sky: no set, no memory taken, the direct weight whole.  0x40000000
+    // once asked for some 4 GB of ring sizes.
+    sendFloats(604, {0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+    // The light table first, so that only a set could take memory below.
+    send(580, {0, bits(0), bits(0), bits(1), bits(1), bits(1), bits(1), 0});
+    const struct {
+        uint32_t n;
+        bool sky;
+    } cases[] = {{0x40000000u, false}, {0x7fffffffu, false}, {static_cast<uint32_t>(kSkyMaxSamples) + 1, false},
+                 {0xfffffffbu, false}, {static_cast<uint32_t>(kSkyMaxSamples), true}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        pipe_freeSkySamples();
+        const size_t blocks = vennadokTest_liveTaggedBlocks("Drux");
+        forwarded().clear();
+        send(580, {0, bits(0), bits(0), bits(1), bits(1), bits(0.5f), bits(0.25f), c.n, bits(0.25f), bits(0.5f),
+                   bits(3), bits(1), bits(1)});
+        const LightEntry& e = pipeNode.current->lightTable[0];
+        EXPECT_EQ(e.kind, PIPE_LIGHT_DIRECTIONAL);
+        EXPECT_EQ(e.colour[1], 0.5f);
+        ASSERT_EQ(forwarded().size(), 1u);
+        ASSERT_EQ(forwarded()[0].words.size(), 15u);
+        const uint64_t reference = forwarded()[0].words[7] | static_cast<uint64_t>(forwarded()[0].words[8]) << 32;
+        if (c.sky) {
+            ASSERT_NE(e.samples, nullptr);
+            EXPECT_NEAR(e.samples->count, static_cast<double>(c.n), c.n / 50.0 + 1);
+            EXPECT_EQ(reference, reinterpret_cast<uintptr_t>(e.samples));
+            EXPECT_EQ(pipeNode.directWeight, 0.75f);
+        } else {
+            EXPECT_EQ(e.samples, nullptr);
+            EXPECT_EQ(reference, 0u);
+            EXPECT_EQ(pipeNode.directWeight, 1.0f);
+            EXPECT_EQ(vennadokTest_liveTaggedBlocks("Drux"), blocks);
+        }
+        // The light still lights from its direction.
+        send(596, {1, 0, 1});
+        const float up[3] = {0, 0, 1}, origin[3] = {0, 0, 0};
+        float colour[3];
+        pipe_lightParallel(up, origin, colour);
+        EXPECT_GT(colour[0], 0.0f);
+        send(596, {1, 0, 0});
+    }
+    send(596, {static_cast<uint32_t>(-1), static_cast<uint32_t>(-1), static_cast<uint32_t>(-1)});
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // messages (an opcode chosen from the modes, lights, projections,
 // primitives and surfaces, a word count, then the words, little-endian) handed to the
 // pipe's handlers as the board hands them; what reaches the pixel node is
-// dropped.  Lights are point lights (584), which carry no sky samples.
+// dropped.  Directional lights (580) bring their sky samples, whose count
+// comes from the bytes too.
 #include "board_message.h"
 #include "pipe_context.h"
 #include "pipe_node.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr uint16_t kOpcodes[] = {96,  108, 124, 176, 200, 224, 228, 232, 236, 240, 244, 248, 252, 384, 576,
                                  584, 596, 604, 608, 612, 616, 620, 624, 656, 664, 668, 672, 676,
-                                 348, 352, 356, 360, 364, 368, 372, 376};
+                                 348, 352, 356, 360, 364, 368, 372, 376, 580, 748};
 constexpr size_t kOpcodeCount = sizeof(kOpcodes) / sizeof(kOpcodes[0]);
 // The channel carries at most 1024 bytes a message.
 constexpr int kMaxWords = 256;

@@ -60,11 +60,15 @@ std::vector<int> StubPipe::opcodes() {
     return list;
 }
 
+void resetCommandLayer() {
+    artState = ArtState{};
+    artTable_build();
+}
+
 void CommandLayer::SetUp() {
     BoardFixture::SetUp();
     replies.clear();
-    artState = ArtState{};
-    artTable_build();
+    resetCommandLayer();
     StubPipe::install();
     ASSERT_EQ(slot<1>(0), 0);
     sent().clear();

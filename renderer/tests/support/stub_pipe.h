@@ -37,6 +37,10 @@ public:
     static std::vector<int> opcodes();
 };
 
+// The command layer's host-side state as at module load, and its table
+// built again.
+void resetCommandLayer();
+
 // The board started (NODEinit through ARTinit) with the stub in place and
 // the record emptied.
 class CommandLayer : public BoardFixture {
