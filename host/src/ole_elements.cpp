@@ -94,6 +94,7 @@ int zelElmdscr_validate(ZelElmdscr* chain, int32_t flags) {
         int32_t n = 0;
         for (const ZelElmdscr* c = d.components; c != nullptr; c = c->next) ++n;
         m.header[1] = n;
+        vennadok::setRangeWords(m);
         return false;
     };
     visit(chain, 0, f);
@@ -147,6 +148,9 @@ int vennadokTest_chainElement(const ZelElmdscr* chain, size_t index, VennadokTes
         out->rasterWidth = d.rasterWidth, out->rasterHeight = d.rasterHeight;
         out->knotCount = d.knots.size();
         out->knots = d.knots.empty() ? nullptr : d.knots.data();
+        out->hatched = d.hatched, out->hatchModifiers = d.hatchModifiers;
+        out->hatchSpace1 = d.hatchSpace1, out->hatchAngle1 = d.hatchAngle1;
+        out->hatchSpace2 = d.hatchSpace2, out->hatchAngle2 = d.hatchAngle2;
         return true;
     };
     return visit(chain, 0, f) ? 0 : 1;

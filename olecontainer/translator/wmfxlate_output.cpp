@@ -104,42 +104,14 @@ void ellipse(TranslatorState& s, const MetaRecordReader& r) {
     }
 }
 
-// Cuts the segment a-b to the rectangle (Liang-Barsky); false when nothing
-// of it lies inside.
-bool clipSegment(const ClipRect& box, ZelDPoint3d& a, ZelDPoint3d& b) {
-    double t0 = 0, t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) return false;
-    }
-    const ZelDPoint3d start = a;
-    a = {start.x + t0 * dx, start.y + t0 * dy, start.z};
-    b = {start.x + t1 * dx, start.y + t1 * dy, start.z};
-    return true;
-}
-
 void lineTo(TranslatorState& s, const MetaRecordReader& r) {
     const DrawingState& d = s.current();
     const Symbology y = symbologyOf(s);
-    ZelDPoint3d ends[2] = {transformed(d, d.x, d.y), transformed(d, r.i16(kParams + 2), r.i16(kParams))};
-    // Cut to the clipping block; a line wholly outside it is dropped.
-    if (d.clipBlock && !clipSegment(*d.clipBlock, ends[0], ends[1])) return;
+    const ZelDPoint3d ends[2] = {transformed(d, d.x, d.y), transformed(d, r.i16(kParams + 2), r.i16(kParams))};
     ZelElmdscr* line = nullptr;
     if (zelLine_create(&line, nullptr, ends) != 0) return;
     zelElmdscr_setSymbology(line, y.penColour, y.style, y.weight);
-    add(s, line);
+    addClipped(s, line);
 }
 
 void polyline(TranslatorState& s, const MetaRecordReader& r) {

@@ -8,3 +8,5 @@
 #include "gdilite_metafile.h"
 #include "gdilite_palette.h"
 #include "gdilite_record.h"
+#include "gdilite_codepage.h"
+#include "gdilite_textpath.h"
