@@ -11,7 +11,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include <map>
 #include <mutex>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,7 @@ FT_Library freetype() {
 }
 
 // The font file fontconfig matches best to a face, weight and slant.
-std::string matchFont(const LOGFONTA& f) {
+std::string askFontconfig(const LOGFONTA& f) {
     std::string file;
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return file;
@@ -52,6 +54,20 @@ std::string matchFont(const LOGFONTA& f) {
     }
     FcPatternDestroy(pattern);
     return file;
+}
+
+// Matches are remembered: fontconfig's are slow and the fonts do not
+// change while the process runs.
+std::string matchFont(const LOGFONTA& f) {
+    static std::mutex* const lock = new std::mutex;
+    static auto* const known = new std::map<std::tuple<std::string, bool, bool>, std::string>;
+    char face[33] = {};
+    std::memcpy(face, f.lfFaceName, 32);
+    const auto key = std::make_tuple(std::string(face), f.lfWeight >= 600, f.lfItalic != 0);
+    std::lock_guard guard(*lock);
+    auto at = known->find(key);
+    if (at == known->end()) at = known->emplace(key, askFontconfig(f)).first;
+    return at->second;
 }
 
 struct PathPoint {
