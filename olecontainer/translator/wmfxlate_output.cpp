@@ -157,7 +157,8 @@ bool fullClip(const ClipRect& c) {
 
 }  // namespace
 
-void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, const Symbology& y, bool flipY) {
+void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, const Symbology& y, bool flipY,
+                       const VuLoop* clipLoop) {
     const DrawingState& d = s.current();
     VuSet* graph = nullptr;
     if (d.clipGraph.exists()) {
@@ -170,13 +171,9 @@ void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, con
     vu_mergeLoops(graph);
     vu_regularizeGraph(graph);
     vu_markAlternatingExteriorBoundaries(graph, 1);
-    if (!fullClip(d.clip)) {
+    if (clipLoop != nullptr) {
         vu_stackPush(graph);
-        const VuPoint rect[4] = {{double(d.clip.left), double(d.clip.top)},
-                                 {double(d.clip.right), double(d.clip.top)},
-                                 {double(d.clip.right), double(d.clip.bottom)},
-                                 {double(d.clip.left), double(d.clip.bottom)}};
-        vu_makeLoopFromArray(graph, rect, 4, 1, 1);
+        vu_makeLoopFromArray(graph, clipLoop->data(), int(clipLoop->size()), 1, 1);
         vu_stackPopWithOperation(graph, vu_andLoops, 0);
         vu_regularizeGraph(graph);
     }
@@ -247,7 +244,16 @@ void polygons(TranslatorState& s, const MetaRecordReader& r, bool many) {
         }
         return;
     }
-    if (!d.suppressed) polygonsWithHoles(s, loops, symbologyOf(s), false);
+    if (d.suppressed) return;
+    if (fullClip(d.clip)) {
+        polygonsWithHoles(s, loops, symbologyOf(s), false, nullptr);
+        return;
+    }
+    const VuLoop rect = {{double(d.clip.left), double(d.clip.top)},
+                         {double(d.clip.right), double(d.clip.top)},
+                         {double(d.clip.right), double(d.clip.bottom)},
+                         {double(d.clip.left), double(d.clip.bottom)}};
+    polygonsWithHoles(s, loops, symbologyOf(s), false, &rect);
 }
 
 }  // namespace

@@ -36,10 +36,11 @@ struct Symbology {
 Symbology symbologyOf(TranslatorState& s);
 
 // The polygons of one set (metafile coordinates), inside by parity, cut by
-// the clip rectangle and the clipping graph, as outer shapes and holes
-// (grouped-hole cells), filled and outlined by y; flipY for enhanced
-// metafiles.
-void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, const Symbology& y, bool flipY);
+// the clip loop (metafile coordinates; none: not cut) and the clipping
+// graph, as outer shapes and holes (grouped-hole cells), filled and
+// outlined by y; flipY for enhanced metafiles.
+void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, const Symbology& y, bool flipY,
+                       const VuLoop* clipLoop);
 
 // A run of Bezier points as a B-spline of order: 0, or 0x8000 when
 // (count - 1) is not a multiple of (order - 1).
