@@ -337,7 +337,22 @@ typedef struct ZelRect {
     int32_t left, top, right, bottom;
 } ZelRect;
 
+/* A transform: x' = form3d[0][0] x + form3d[0][1] y + form3d[0][2] z +
+ * form3d[0][3], and so on for y' and z'. */
+typedef struct ZelTMatrix {
+    double form3d[3][4];
+} ZelTMatrix;
+
 enum { ZEL_ELMDSCR_RANGE_BYTE = 32 };
+
+/* out[i] = transform x in[i] for count points (out may be in). */
+VENNADOK_API void zelTMatrix_transformPointArray(ZelDPoint3d* out, const ZelTMatrix* transform, const ZelDPoint3d* in,
+                                                 int32_t count);
+/* Transforms an element and its components: points and origins; the axes
+ * of ellipses and arcs, the height and width of texts and the size of
+ * rasters scaled by the lengths of the transform's y and x columns (a
+ * mirroring transform leaves texts readable); 0 = done. */
+VENNADOK_API int zelElement_transform(ZelElmdscr* element, const ZelTMatrix* transform);
 
 /* The next descriptor of a chain and the first component of a complex
  * header or cell (null when there is none). */

@@ -1,6 +1,7 @@
 // The host's geometry calls for the OLE container: scan-format ranges,
-// rotations about z and of ranges, vectors, rectangle overlap, and the
-// chain accessors a module walks a chain with.
+// rotations about z and of ranges, transforms of points and elements,
+// vectors, rectangle overlap, and the chain accessors a module walks a
+// chain with.
 #include "ole_element_record.h"
 #include "vennadok.h"
 
@@ -71,6 +72,32 @@ int zelDialog_rectOverlap(ZelRect* out, const ZelRect* a, const ZelRect* b) {
     if (o.left >= o.right || o.top >= o.bottom) return 0;
     *out = o;
     return 1;
+}
+
+void zelTMatrix_transformPointArray(ZelDPoint3d* out, const ZelTMatrix* transform, const ZelDPoint3d* in,
+                                    int32_t count) {
+    if (out == nullptr || transform == nullptr || in == nullptr) return;
+    const auto& m = transform->form3d;
+    for (int32_t i = 0; i < count; ++i) {
+        const ZelDPoint3d p = in[i];
+        out[i] = {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+                  m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+                  m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+    }
+}
+
+int zelElement_transform(ZelElmdscr* element, const ZelTMatrix* transform) {
+    if (element == nullptr || transform == nullptr) return 1;
+    const auto& m = transform->form3d;
+    const double sx = std::hypot(m[0][0], m[1][0], m[2][0]), sy = std::hypot(m[0][1], m[1][1], m[2][1]);
+    ZelElmdscr& d = *element;
+    if (!d.points.empty()) zelTMatrix_transformPointArray(d.points.data(), transform, d.points.data(), int32_t(d.points.size()));
+    zelTMatrix_transformPointArray(&d.origin, transform, &d.origin, 1);
+    d.primary *= sx, d.secondary *= sy;
+    d.width *= sx, d.height *= sy;
+    d.rasterWidth *= sx, d.rasterHeight *= sy;
+    for (ZelElmdscr* c = d.components; c != nullptr; c = c->next) zelElement_transform(c, transform);
+    return 0;
 }
 
 }  // extern "C"

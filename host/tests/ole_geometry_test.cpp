@@ -124,6 +124,32 @@ TEST_F(OleGeometry, ClippingCutsLinesAndKeepsOrDropsOthers) {
     EXPECT_EQ(vennadokTest_liveElements(), 0u);
 }
 
+TEST_F(OleGeometry, TransformsOfPointsAndElements) {
+    // x' = 2x + 1, y' = -3y + 5.
+    const ZelTMatrix t{{{2, 0, 0, 1}, {0, -3, 0, 5}, {0, 0, 1, 0}}};
+    ZelDPoint3d p[2] = {{1, 1, 0}, {0, 2, 7}};
+    zelTMatrix_transformPointArray(p, &t, p, 2);
+    EXPECT_EQ(p[0].x, 3);
+    EXPECT_EQ(p[0].y, 2);
+    EXPECT_EQ(p[1].y, -1);
+    EXPECT_EQ(p[1].z, 7);
+    // A text: its origin moved, its sizes scaled by the column lengths
+    // (the mirror in y leaves the height positive).
+    const uint16_t chars[1] = {'a'};
+    const ZelDPoint3d origin{1, 1, 0};
+    ZelElmdscr* text = nullptr;
+    ASSERT_EQ(zelText_createWide(&text, nullptr, chars, 1, &origin, 0, 10, 4, 0, 0, 0, 0), 0);
+    ASSERT_EQ(zelElement_transform(text, &t), 0);
+    VennadokTestElement e{};
+    ASSERT_EQ(vennadokTest_chainElement(text, 0, &e), 0);
+    EXPECT_EQ(e.origin.x, 3);
+    EXPECT_EQ(e.origin.y, 2);
+    EXPECT_EQ(e.height, 30);
+    EXPECT_EQ(e.width, 8);
+    EXPECT_NE(zelElement_transform(nullptr, &t), 0);
+    zelElmdscr_freeAll(&text);
+}
+
 TEST_F(OleGeometry, HatchesGoOnClosedElementsOnly) {
     const ZelDPoint3d square[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
     ZelElmdscr* shape = nullptr;

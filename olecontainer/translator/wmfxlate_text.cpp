@@ -187,15 +187,18 @@ void ElementDrawing::drawText(TranslatorState& s, uint16_t type, const MetaRecor
     const double rotation = font.font.escapement == 0 ? 0.0 : -(font.font.escapement / 10.0);
     const double slant = font.font.italic != 0 ? -15.0 : 0.0;
     const int32_t colour = d.textColour;
+    // Made in the record's coordinates and sizes, then transformed.
+    ZelTMatrix transform{};
+    std::memcpy(transform.form3d, d.transform.m, sizeof transform.form3d);
     auto makeText = [&](const std::vector<uint16_t>& chars, double atX, double atY) -> ZelElmdscr* {
-        ZelDPoint3d origin{0, 0, 0};
-        d.transform.apply(atX, atY, origin.x, origin.y);
+        const ZelDPoint3d origin{atX, atY, 0};
         ZelElmdscr* text = nullptr;
         if (chars.empty() || zelText_createWide(&text, nullptr, chars.data(), int32_t(chars.size()), &origin,
                                                 font.fontNumber, height, width, justification, rotation, slant,
                                                 font.weight) != 0) {
             return nullptr;
         }
+        zelElement_transform(text, &transform);
         zelElmdscr_setSymbology(text, colour, 0, font.weight);
         return text;
     };
