@@ -99,6 +99,12 @@ TEST(GdiTextPath, GlyphContoursAreClosedFigures) {
     EXPECT_EQ(figures, 3);
     EXPECT_GT(beziers, 0);
     EXPECT_EQ(beziers % 3, 0);
+    // The advance of "oI": 'o' 0.556 em and 'I' 0.278 em in Liberation Sans.
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, "oI", 2, &extent));
+    EXPECT_NEAR(extent.cx, 83, 2);
+    EXPECT_EQ(extent.cy, m.tmHeight);
+    EXPECT_FALSE(GetTextExtentPoint32A(nullptr, "oI", 2, &extent));
     // Bad handles fail without harm.
     EXPECT_EQ(SelectObject(nullptr, font), nullptr);
     EXPECT_FALSE(TextOutA(nullptr, 0, 0, "a", 1));

@@ -194,6 +194,21 @@ TEST_F(TranslatorOutput, StrokedTextGivesClosedFilledFigures) {
     }
     EXPECT_EQ(shapes, 2);
 
+    // Baseline right alignment: the 'l' stands on the baseline (y 10, -10
+    // in the design) and ends, but for its side bearing, at x 200.
+    records.back() = {0x012E, {26}};
+    records.push_back(textRecord("l", 200, 10));
+    e = translate(records);
+    ASSERT_EQ(e.size(), 1u);
+    minX = 1e9, maxX = -1e9, minY = 1e9;
+    for (size_t i = 0; i < e[0].pointCount; ++i) {
+        minX = std::min(minX, e[0].points[i].x), maxX = std::max(maxX, e[0].points[i].x);
+        minY = std::min(minY, e[0].points[i].y);
+    }
+    EXPECT_NEAR(minY, -10, 1);
+    EXPECT_LE(maxX, 200);
+    EXPECT_GE(maxX, 190);
+
     // Without the setting the same record is a host text element.
     bramholdUtil_getConfiguration("WindowsToStrokeText0");
     e = translate(records);

@@ -128,13 +128,17 @@ bool strokeText(TranslatorState& s, const ObjectEntry& font, const std::string& 
     SelectObject(dc, font.strokeFont.get());
     SetBkMode(dc, TRANSPARENT);
     // Our screen context draws text from its top left: baseline and bottom
-    // alignments move it up by the ascent or the whole height.
+    // alignments move it up by the ascent or the whole height, right and
+    // centre alignments left by its advance or half of it.
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
-    const int32_t vertical = s.current().textAlign & 24;
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.data(), int(text.size()), &extent);
+    const int32_t vertical = s.current().textAlign & 24, horizontal = s.current().textAlign & 6;
     const int32_t top = vertical == 24 ? y - metrics.tmAscent : vertical == 8 ? y - metrics.tmHeight : y;
+    const int32_t left = horizontal == 2 ? x - extent.cx : horizontal == 6 ? x - extent.cx / 2 : x;
     BeginPath(dc);
-    TextOutA(dc, x, top, text.data(), int(text.size()));
+    TextOutA(dc, left, top, text.data(), int(text.size()));
     EndPath(dc);
     const int n = GetPath(dc, nullptr, nullptr, 0);
     if (n <= 0) {

@@ -230,13 +230,44 @@ BOOL BeginPath(HDC dc) {
     return TRUE;
 }
 
+namespace {
+
+// The text's characters in the ANSI code page; false when it has bytes the
+// code page does not know.
+bool wideText(const char* text, int count, std::vector<uint16_t>& wide) {
+    wide.assign(size_t(count) + 1, 0);
+    const int n = count == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, text, count, wide.data(), int(wide.size()));
+    if (count != 0 && n == 0) return false;
+    wide.resize(size_t(n));
+    return true;
+}
+
+}  // namespace
+
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size) {
+    auto d = w32lite::findHandleOf<GdiDc>(static_cast<HANDLE>(dc));
+    std::vector<uint16_t> wide;
+    if (!d || !d->font || text == nullptr || count < 0 || size == nullptr || !wideText(text, count, wide)) {
+        return FALSE;
+    }
+    std::lock_guard guard(freetypeLock());
+    FT_Face face = d->font->face;
+    double advance = 0;
+    for (uint16_t c : wide) {
+        if (FT_Load_Char(face, c, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0) advance += face->glyph->advance.x / 64.0;
+    }
+    size->cx = int32_t(std::lround(advance));
+    size->cy = int32_t((face->size->metrics.ascender - face->size->metrics.descender) / 64);
+    return TRUE;
+}
+
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count) {
     auto d = w32lite::findHandleOf<GdiDc>(static_cast<HANDLE>(dc));
     if (!d || !d->font || text == nullptr || count < 0) return FALSE;
     if (!d->pathOpen) return TRUE;  // nothing is drawn on the screen itself
-    std::vector<uint16_t> wide(size_t(count) + 1);
-    const int n = count == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, text, count, wide.data(), int(wide.size()));
-    if (count != 0 && n == 0) return FALSE;
+    std::vector<uint16_t> wide;
+    if (!wideText(text, count, wide)) return FALSE;
+    const int n = int(wide.size());
     std::lock_guard guard(freetypeLock());
     FT_Face face = d->font->face;
     const double ascent = face->size->metrics.ascender / 64.0;

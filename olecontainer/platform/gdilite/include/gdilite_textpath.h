@@ -24,6 +24,10 @@ struct POINT {
     int32_t x, y;
 };
 
+struct SIZE {
+    int32_t cx, cy;
+};
+
 struct GdiFont;
 using HFONT = GdiFont*;
 using HGDIOBJ = void*;
@@ -46,6 +50,8 @@ int ReleaseDC(void* window, HDC dc);
 // bad handle).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// The advance and height of count bytes of text in the selected font.
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
 // The previous background mode; 0 for a bad context or mode.
 int SetBkMode(HDC dc, int mode);
 // A path: opened (the previous one dropped), text outlines added while it
