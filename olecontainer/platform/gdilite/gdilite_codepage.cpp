@@ -79,6 +79,6 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* text, int count, uint1
     }
     if (wideCount == 0) return int(out.size());
     if (out.size() > size_t(wideCount)) return 0;
-    std::memcpy(wide, out.data(), out.size() * sizeof(uint16_t));
+    if (!out.empty()) std::memcpy(wide, out.data(), out.size() * sizeof(uint16_t));
     return int(out.size());
 }

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+// fontconfig's parser of its configuration loses a few blocks once per
+// process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool configured = [] {
         bramholdUtil_getConfiguration(nullptr);
