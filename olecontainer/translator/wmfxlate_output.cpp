@@ -45,7 +45,9 @@ std::vector<ZelDPoint3d> pointsAt(const DrawingState& d, const MetaRecordReader&
     r.check(offset, count * 4);
     std::vector<ZelDPoint3d> points;
     points.reserve(count);
-    for (size_t i = 0; i < count; ++i) points.push_back(transformed(d, r.i16(offset + i * 4), r.i16(offset + i * 4 + 2)));
+    for (size_t i = 0; i < count; ++i) points.push_back({double(r.i16(offset + i * 4)), double(r.i16(offset + i * 4 + 2)), 0});
+    const ZelTMatrix t = d.transform.host();
+    zelTMatrix_transformPointArray(points.data(), &t, points.data(), int32_t(points.size()));
     return points;
 }
 
@@ -185,6 +187,7 @@ void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, con
     vu_arrayOpen(graph);
     ZelElmdscr* outers = nullptr;
     ZelElmdscr* holes = nullptr;
+    const ZelTMatrix transform = d.transform.host();
     VuLoop loop;
     while (vu_arrayRead(graph, loop) != 0) {
         const double area = vu_area(loop);
@@ -193,9 +196,10 @@ void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, con
             continue;
         }
         std::vector<ZelDPoint3d> points;
-        for (const VuPoint& p : loop) {
-            points.push_back(transformed(d, p.x, p.y));
-            if (flipY) points.back().y = -points.back().y;
+        for (const VuPoint& p : loop) points.push_back({p.x, p.y, 0});
+        zelTMatrix_transformPointArray(points.data(), &transform, points.data(), int32_t(points.size()));
+        if (flipY) {
+            for (ZelDPoint3d& p : points) p.y = -p.y;
         }
         points.push_back(points.front());
         ZelElmdscr* shape = createLines(nullptr, points, true, y.filled);

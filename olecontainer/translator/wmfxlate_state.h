@@ -22,6 +22,8 @@ struct Transform {
     static Transform scaled(double sx, double sy, double sz);
     void setTranslation(double x, double y, double z);
     void apply(double x, double y, double& outX, double& outY) const;
+    // The same as the host's transform record.
+    ZelTMatrix host() const;
 };
 
 struct ClipRect {

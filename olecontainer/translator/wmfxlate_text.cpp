@@ -188,8 +188,7 @@ void ElementDrawing::drawText(TranslatorState& s, uint16_t type, const MetaRecor
     const double slant = font.font.italic != 0 ? -15.0 : 0.0;
     const int32_t colour = d.textColour;
     // Made in the record's coordinates and sizes, then transformed.
-    ZelTMatrix transform{};
-    std::memcpy(transform.form3d, d.transform.m, sizeof transform.form3d);
+    const ZelTMatrix transform = d.transform.host();
     auto makeText = [&](const std::vector<uint16_t>& chars, double atX, double atY) -> ZelElmdscr* {
         const ZelDPoint3d origin{atX, atY, 0};
         ZelElmdscr* text = nullptr;
