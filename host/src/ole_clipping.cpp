@@ -13,9 +13,7 @@
 
 namespace {
 
-void logCall(const char* function, std::initializer_list<intptr_t> words) {
-    vennadok::withHostState([&](vennadok::HostState& s) { vennadok::logCall(s, function, words, nullptr, 0); });
-}
+void logCall(const char* function, std::initializer_list<intptr_t> words) { vennadok::logWords(function, words); }
 
 void grow(ZelDPoint3d& low, ZelDPoint3d& high, const ZelDPoint3d& p) {
     low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};

@@ -16,9 +16,7 @@
 namespace {
 
 
-void logCall(const char* function, std::initializer_list<intptr_t> words) {
-    vennadok::withHostState([&](vennadok::HostState& s) { vennadok::logCall(s, function, words, nullptr, 0); });
-}
+void logCall(const char* function, std::initializer_list<intptr_t> words) { vennadok::logWords(function, words); }
 
 // The last descriptor of a chain (its head remembers it).
 ZelElmdscr* lastOf(ZelElmdscr* head) {

@@ -2,6 +2,7 @@
 // rotations about z and of ranges, transforms of points and elements,
 // vectors, rectangle overlap, and the chain accessors a module walks a
 // chain with.
+#include "call_log.h"
 #include "ole_element_record.h"
 #include "vennadok.h"
 
@@ -17,6 +18,7 @@ const ZelElmdscr* zelElmdscr_firstComponent(const ZelElmdscr* element) {
 }
 
 void zelCnv_fromScanFormat(ZelIPoint3d* out, const uint32_t* words, int32_t count) {
+    vennadok::logWords("zelCnv_fromScanFormat", {count});
     if (out == nullptr || words == nullptr) return;
     auto value = [](uint32_t w) { return int32_t(w ^ 0x80000000u); };
     for (int32_t i = 0; i < count; ++i) {
@@ -25,17 +27,20 @@ void zelCnv_fromScanFormat(ZelIPoint3d* out, const uint32_t* words, int32_t coun
 }
 
 void zelCnv_IPointToDPointArray(ZelDPoint3d* out, const ZelIPoint3d* in, int32_t count) {
+    vennadok::logWords("zelCnv_IPointToDPointArray", {count});
     if (out == nullptr || in == nullptr) return;
     for (int32_t i = 0; i < count; ++i) out[i] = {double(in[i].x), double(in[i].y), double(in[i].z)};
 }
 
 void zelRMatrix_fromAngle(ZelRMatrix* out, double angle) {
+    vennadok::logWords("zelRMatrix_fromAngle", {});
     if (out == nullptr) return;
     const double c = std::cos(angle), s = std::sin(angle);
     *out = ZelRMatrix{{{c, -s, 0}, {s, c, 0}, {0, 0, 1}}};
 }
 
 void zelRMatrix_rotateRange(ZelDPoint3d* low, ZelDPoint3d* high, const ZelRMatrix* rotation) {
+    vennadok::logWords("zelRMatrix_rotateRange", {});
     if (low == nullptr || high == nullptr || rotation == nullptr) return;
     const ZelDPoint3d a = *low, b = *high;
     ZelDPoint3d lo{HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
@@ -53,6 +58,7 @@ void zelRMatrix_rotateRange(ZelDPoint3d* low, ZelDPoint3d* high, const ZelRMatri
 }
 
 double zelVec_computeNormal(ZelDPoint3d* out, const ZelDPoint3d* a, const ZelDPoint3d* b) {
+    vennadok::logWords("zelVec_computeNormal", {});
     if (out == nullptr || a == nullptr || b == nullptr) return 0;
     const ZelDPoint3d d{a->x - b->x, a->y - b->y, a->z - b->z};
     const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -61,11 +67,13 @@ double zelVec_computeNormal(ZelDPoint3d* out, const ZelDPoint3d* a, const ZelDPo
 }
 
 double zelVec_dotProduct(const ZelDPoint3d* a, const ZelDPoint3d* b) {
+    vennadok::logWords("zelVec_dotProduct", {});
     if (a == nullptr || b == nullptr) return 0;
     return a->x * b->x + a->y * b->y + a->z * b->z;
 }
 
 int zelDialog_rectOverlap(ZelRect* out, const ZelRect* a, const ZelRect* b) {
+    vennadok::logWords("zelDialog_rectOverlap", {});
     if (out == nullptr || a == nullptr || b == nullptr) return 0;
     const ZelRect o{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
                     std::min(a->bottom, b->bottom)};
@@ -76,6 +84,7 @@ int zelDialog_rectOverlap(ZelRect* out, const ZelRect* a, const ZelRect* b) {
 
 void zelTMatrix_transformPointArray(ZelDPoint3d* out, const ZelTMatrix* transform, const ZelDPoint3d* in,
                                     int32_t count) {
+    vennadok::logWords("zelTMatrix_transformPointArray", {count});
     if (out == nullptr || transform == nullptr || in == nullptr) return;
     const auto& m = transform->form3d;
     for (int32_t i = 0; i < count; ++i) {
@@ -87,6 +96,7 @@ void zelTMatrix_transformPointArray(ZelDPoint3d* out, const ZelTMatrix* transfor
 }
 
 int zelElement_transform(ZelElmdscr* element, const ZelTMatrix* transform) {
+    vennadok::logWords("zelElement_transform", {});
     if (element == nullptr || transform == nullptr) return 1;
     const auto& m = transform->form3d;
     const double sx = std::hypot(m[0][0], m[1][0], m[2][0]), sy = std::hypot(m[0][1], m[1][1], m[2][1]);

@@ -150,6 +150,19 @@ TEST_F(OleGeometry, TransformsOfPointsAndElements) {
     zelElmdscr_freeAll(&text);
 }
 
+TEST_F(OleGeometry, CallsAreLogged) {
+    vennadokTest_clearCalls();
+    ZelDPoint3d p{1, 2, 0};
+    const ZelTMatrix t{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
+    zelTMatrix_transformPointArray(&p, &t, &p, 1);
+    ZelRect a{0, 0, 1, 1}, out{};
+    zelDialog_rectOverlap(&out, &a, &a);
+    ASSERT_EQ(vennadokTest_callCount(), 2u);
+    EXPECT_STREQ(vennadokTest_call(0)->function, "zelTMatrix_transformPointArray");
+    EXPECT_EQ(vennadokTest_call(0)->words[0], 1);
+    EXPECT_STREQ(vennadokTest_call(1)->function, "zelDialog_rectOverlap");
+}
+
 TEST_F(OleGeometry, HatchesGoOnClosedElementsOnly) {
     const ZelDPoint3d square[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
     ZelElmdscr* shape = nullptr;
