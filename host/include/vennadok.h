@@ -314,10 +314,11 @@ VENNADOK_API int zelFontMgr_getCapHeight(double* capHeight, int32_t fontNumber);
 
 
 /* ---- OLE container: geometry, ranges, clipping and hatches -----------------
- * A descriptor's element range follows its header words: six 32-bit words
- * in scan format (low x, y, z, high x, y, z; each the signed integer with
- * its top bit flipped, so that unsigned order is numeric order), in whole
- * design units, computed by zelElmdscr_validate. */
+ * After a descriptor's header words come two words of its own (the one at
+ * byte 36 a complex header takes over from a template), then its element
+ * range: six 32-bit words in scan format (low x, y, z, high x, y, z; each
+ * the signed integer with its top bit flipped, so that unsigned order is
+ * numeric order), in whole design units, computed by zelElmdscr_validate. */
 typedef struct ZelIPoint3d {
     int32_t x, y, z;
 } ZelIPoint3d;
@@ -343,7 +344,7 @@ typedef struct ZelTMatrix {
     double form3d[3][4];
 } ZelTMatrix;
 
-enum { ZEL_ELMDSCR_RANGE_BYTE = 32 };
+enum { ZEL_ELMDSCR_TEMPLATE_WORD_BYTE = 36, ZEL_ELMDSCR_RANGE_BYTE = 40 };
 
 /* out[i] = transform x in[i] for count points (out may be in). */
 VENNADOK_API void zelTMatrix_transformPointArray(ZelDPoint3d* out, const ZelTMatrix* transform, const ZelDPoint3d* in,

@@ -10,7 +10,8 @@
 
 struct ZelElmdscr {
     int32_t header[ZEL_ELMDSCR_HEADER_WORDS];
-    uint32_t range[6] = {};  // scan format, set by validation
+    int32_t ownWords[2] = {};  // the one at byte 36 copied from templates by complex headers
+    uint32_t range[6] = {};    // scan format, set by validation
     int32_t type = 0;
     ZelElmdscr* next = nullptr;
     ZelElmdscr* components = nullptr;
@@ -37,6 +38,7 @@ struct ZelElmdscr {
     double hatchSpace1 = 0, hatchAngle1 = 0, hatchSpace2 = 0, hatchAngle2 = 0;
 };
 static_assert(offsetof(ZelElmdscr, header) == 0);
+static_assert(offsetof(ZelElmdscr, ownWords) + 4 == ZEL_ELMDSCR_TEMPLATE_WORD_BYTE);
 static_assert(offsetof(ZelElmdscr, range) == ZEL_ELMDSCR_RANGE_BYTE);
 
 namespace vennadok {

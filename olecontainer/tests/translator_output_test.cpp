@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -86,6 +87,18 @@ TEST_F(TranslatorOutput, LongPointListsBecomeComplexChains) {
         }
         zelElmdscr_freeAll(&made);
     }
+    // A template's word at byte 36 goes into the complex header.
+    ZelElmdscr* templ = wmfxlate::createLines(nullptr, line(3), false, false);
+    ASSERT_NE(templ, nullptr);
+    const int32_t word = 0x12345678;
+    std::memcpy(reinterpret_cast<char*>(templ) + 36, &word, 4);
+    ZelElmdscr* made = wmfxlate::createLines(templ, line(102), false, false);
+    ASSERT_NE(made, nullptr);
+    int32_t copied = 0;
+    std::memcpy(&copied, reinterpret_cast<const char*>(made) + 36, 4);
+    EXPECT_EQ(copied, word);
+    zelElmdscr_freeAll(&made);
+    zelElmdscr_freeAll(&templ);
 }
 
 // Records: pen red (width 8), brush blue, both selected.
