@@ -5,7 +5,9 @@
  * kinds the walk handles; long.wmf: over 1024 words (the completion bar);
  * polygons.wmf: filled polygons without outlines (a square with a square
  * hole, a bow-tie, two disjoint triangles, a long star, an opaque
- * rectangle) for comparing filled areas with other renderers. */
+ * rectangle) for comparing filled areas with other renderers;
+ * stroked-s.wmf, stroked-e.wmf: one large glyph of Helvetica each, for
+ * comparing stroked text with other renderers' text. */
 #include <uwmf.h>
 
 #include <stdio.h>
@@ -111,9 +113,33 @@ static void polygons(void) {
     wmf_free(&wt);
 }
 
+static void glyph(const char *name, char *letter) {
+    WMFTRACK *wt;
+    wmf_start(name, 100000, 10000, &wt);
+    wmf_header_append((U_METARECORD *)U_WMRHEADER_set(NULL, 0), wt, 1);
+    U_POINT16 origin = {0, 0}, extent = {3000, 3000};
+    add(wt, U_WMRSETWINDOWORG_set(origin));
+    add(wt, U_WMRSETWINDOWEXT_set(extent));
+    add(wt, U_WMRSETBKMODE_set(1));
+    add(wt, U_WMRSETTEXTCOLOR_set(U_RGB(0, 0, 0)));
+    add(wt, U_WMRSETTEXTALIGN_set(24)); /* baseline, left */
+    U_FONT *font = U_FONT_set(-2000, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Helvetica");
+    add(wt, U_WMRCREATEFONTINDIRECT_set(font));
+    free(font);
+    add(wt, U_WMRSELECTOBJECT_set(0));
+    U_POINT16 at = {500, 2500};
+    add(wt, U_WMRTEXTOUT_set(at, letter));
+    add(wt, U_WMREOF_set());
+    wmf_highwater(1);
+    wmf_finish(wt);
+    wmf_free(&wt);
+}
+
 int main(void) {
     walk();
     longFile();
     polygons();
+    glyph("stroked-s.wmf", "S");
+    glyph("stroked-e.wmf", "E");
     return 0;
 }

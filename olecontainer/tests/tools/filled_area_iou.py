@@ -5,10 +5,10 @@ Usage: filled_area_iou.py RSVG_CONVERT OURS.svg PEERS.svg MINIMUM
 
 Filled area only: outlines are taken out of both pictures (every stroke
 made "none"). Each picture is then rasterised by rsvg-convert (librsvg) at
-1200 pixels wide;
-its drawn pixels (opaque and not white) are cropped to their bounding box
-and sampled onto one 400 x 400 grid, so that the two pictures' scales and
-offsets do not matter. Prints the intersection over union of the two masks
+1200 pixels wide; its drawn pixels (at least half opaque: the pictures have
+no background, and our colours are grey levels of element colours, white
+among them) are cropped to their bounding box and sampled onto one 400 x 400
+grid, so that the two pictures' scales and offsets do not matter. Prints the intersection over union of the two masks
 and exits 0 when it is at least MINIMUM, 1 when it is below, 2 on errors.
 """
 import io
@@ -44,8 +44,7 @@ def mask(rsvg, svg):
     for y in range(h):
         row = drawn[y]
         for x in range(w):
-            r, g, b, a = pixels[x, y]
-            row[x] = a >= 128 and not (r > 250 and g > 250 and b > 250)
+            row[x] = pixels[x, y][3] >= 128
     xs = [x for y in range(h) for x in range(w) if drawn[y][x]]
     ys = [y for y in range(h) if any(drawn[y])]
     if not xs:
