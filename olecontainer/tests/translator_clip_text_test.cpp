@@ -131,6 +131,11 @@ TEST_F(DoubleByteText, LeadAndTrailBytesMakeOneCharacter) {
     EXPECT_EQ(e[0].text[0], 0x82A0);
     EXPECT_EQ(e[1].text[0], 'A');
     EXPECT_NEAR(e[1].origin.x - e[0].origin.x, 30, 1e-9);
+    // With position updates a double-byte character moves the position
+    // once (the active font's width, 1 here).
+    e = translate({{0x0214, {10, 10}}, {0x012E, {1}}, textRecord("\x82\xA0" "A", 0, 0), textRecord("B", 0, 0)});
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[1].origin.x - e[0].origin.x, 2);
     // A lone lead byte at the end cannot be converted: no text run.
     EXPECT_TRUE(translate({textRecord("A\x82", 10, 10)}).empty());
 }

@@ -167,7 +167,9 @@ void ElementDrawing::drawText(TranslatorState& s, uint16_t type, const MetaRecor
     if (update) {
         // The position moves on character by character.
         const double startX = d.x;
-        for (char c : t.text) {
+        for (size_t i = 0; i < t.text.size(); ++i) {
+            const char c = t.text[i];
+            if (IsDBCSLeadByte(uint8_t(c)) && i + 1 < t.text.size()) ++i;  // one character of two bytes
             if (c == '\n') {
                 d.y += h + h / 3;
             } else if (c == '\r') {
