@@ -214,6 +214,19 @@ TEST_F(TranslatorOutput, StrokedTextGivesClosedFilledFigures) {
     EXPECT_LE(maxX, 200);
     EXPECT_GE(maxX, 190);
 
+    // With position updates the text starts at the current position (not
+    // where the update leaves it).
+    records.pop_back();
+    records.back() = {0x012E, {1}};
+    records.push_back({0x0214, {0, 300}});  // move to (300, 0)
+    records.push_back(textRecord("l", 0, 0));
+    e = translate(records);
+    ASSERT_EQ(e.size(), 1u);
+    minX = 1e9;
+    for (size_t i = 0; i < e[0].pointCount; ++i) minX = std::min(minX, e[0].points[i].x);
+    EXPECT_GE(minX, 300);
+    EXPECT_LE(minX, 310);
+
     // Without the setting the same record is a host text element.
     bramholdUtil_getConfiguration("WindowsToStrokeText0");
     e = translate(records);

@@ -143,8 +143,9 @@ void ElementDrawing::drawText(TranslatorState& s, uint16_t type, const MetaRecor
     const ObjectEntry& font = s.objects[size_t(d.font)];
     const int32_t h = int32_t(std::abs(font.textHeight));
     const bool update = (d.textAlign & kUpdatePosition) != 0;
-    double x = update ? d.x : t.x;
-    double y = (update ? d.y : t.y) + h / 6;
+    const int32_t startX = update ? d.x : t.x, startY = update ? d.y : t.y;  // before the position moves
+    double x = startX;
+    double y = startY + h / 6;
     if ((t.options & kOpaque) != 0 && t.hasBox) {
         if (bramhold::setting(bramhold::settings().allowFilledBackgroundText) != 0) {
             std::vector<ZelDPoint3d> box;
@@ -181,7 +182,7 @@ void ElementDrawing::drawText(TranslatorState& s, uint16_t type, const MetaRecor
     }
     if (t.text.empty() || t.text == " ") return;
     if (bramhold::setting(bramhold::settings().windowsToStrokeText) != 0 &&
-        strokeText(s, font, t.text, update ? d.x : t.x, update ? d.y : t.y)) {
+        strokeText(s, font, t.text, startX, startY)) {
         return;
     }
     const double height = font.textHeight * d.mirrorY, width = font.textWidth * d.mirrorX;
