@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -284,6 +285,35 @@ TEST_F(TranslatorFixtures, EnhancedPolygonsAndLines) {
     EXPECT_EQ(e.type, ZEL_ELEMENT_LINE);
     EXPECT_EQ(e.points[0].x, 5);
     EXPECT_EQ(e.points[1].y, -9);
+    zelElmdscr_freeAll(&chain);
+}
+
+TEST_F(TranslatorFixtures, EnhancedPolygonsAreCutByTheClipShape) {
+    // Window (0, 0) extent 10 x 10 onto a viewport twice as large: the clip
+    // shape is kept in design terms and still cuts the record's square.
+    EmfBuilder b(4);
+    b.rec(9, {10, 10})
+        .rec(11, {20, 20})
+        .rec(30, {2, 3, 6, 8})  // clip to x 2-6, y 3-8
+        .rec(86, {0, 0, 10, 10, 4, 0 | 0u << 16, 10 | 0u << 16, 10 | 10u << 16, 0 | 10u << 16})
+        .eof();
+    HENHMETAFILE h = SetEnhMetaFileBits(UINT(b.bytes().size()), b.bytes().data());
+    ZelElmdscr* chain = nullptr;
+    ASSERT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
+    DeleteEnhMetaFile(h);
+    ASSERT_EQ(vennadokTest_chainLength(chain), 1u);
+    VennadokTestElement e{};
+    vennadokTest_chainElement(chain, 0, &e);
+    ASSERT_EQ(e.type, ZEL_ELEMENT_SHAPE);
+    double lowX = 1e9, highX = -1e9, lowY = 1e9, highY = -1e9;
+    for (size_t i = 0; i < e.pointCount; ++i) {
+        lowX = std::min(lowX, e.points[i].x), highX = std::max(highX, e.points[i].x);
+        lowY = std::min(lowY, e.points[i].y), highY = std::max(highY, e.points[i].y);
+    }
+    EXPECT_EQ(lowX, 4);  // 2 x 2
+    EXPECT_EQ(highX, 12);
+    EXPECT_EQ(lowY, -16);  // flipped in y
+    EXPECT_EQ(highY, -6);
     zelElmdscr_freeAll(&chain);
 }
 
