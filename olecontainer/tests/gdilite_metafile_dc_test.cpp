@@ -4,6 +4,7 @@
 // a server drew.
 #include "bramhold.h"
 #include "fake_servers.h"
+#include "gdi_test_font.h"
 #include "gdilite.h"
 #include "host_fixture.h"
 #include "ole_test_support.h"
@@ -163,11 +164,7 @@ TEST(MetafileContext, PlayingRenumbersThePlayedObjects) {
 // the screen context (its FreeType face); each context refuses the calls
 // of the other kind.
 TEST(BothContexts, OneFontAndEachContextsOwnCalls) {
-    LOGFONTA f{};
-    f.lfHeight = -40;
-    f.lfWeight = 400;
-    std::strcpy(f.lfFaceName, "Liberation Sans");
-    HFONT font = CreateFontIndirectA(&f);
+    HFONT font = oletest::createFont(-40, "Liberation Sans");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(CreateFontIndirectA(nullptr), nullptr);
 

@@ -1,6 +1,7 @@
 // gdilite's text: code pages 1252 and 932 (values as Python's codecs give
 // them), lead bytes, fonts found through fontconfig and paths of text
 // outlines on the screen context.
+#include "gdi_test_font.h"
 #include "gdilite.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,7 @@ TEST(GdiCodePages, LeadBytesFollowTheAnsiCodePage) {
 }
 
 TEST(GdiTextPath, GlyphContoursAreClosedFigures) {
-    LOGFONTA logical{};
-    logical.lfHeight = -100;
-    logical.lfWeight = 400;
-    std::string("Liberation Sans").copy(logical.lfFaceName, 31);
-    HFONT font = CreateFontIndirectA(&logical);
+    HFONT font = oletest::createFont(-100, "Liberation Sans");
     ASSERT_NE(font, nullptr);
     HDC dc = GetDC(nullptr);
     ASSERT_NE(dc, nullptr);

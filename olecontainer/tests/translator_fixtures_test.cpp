@@ -31,6 +31,14 @@ protected:
         bramholdUtil_getConfiguration("CreateWmfxlateLogFile0");
         HostFixture::TearDown();
     }
+    // The chain the translator makes of an enhanced metafile's bits.
+    static ZelElmdscr* translateEnhanced(const std::vector<uint8_t>& bits) {
+        HENHMETAFILE h = SetEnhMetaFileBits(UINT(bits.size()), bits.data());
+        ZelElmdscr* chain = nullptr;
+        EXPECT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
+        DeleteEnhMetaFile(h);
+        return chain;
+    }
     // (type's low byte, size in bytes) of each record the log lists.
     std::vector<std::pair<int, int>> loggedRecords() {
         std::vector<std::pair<int, int>> records;
@@ -237,10 +245,7 @@ TEST_F(TranslatorFixtures, EnhancedBeziersBecomeTheSameBsplines) {
     for (uint32_t p : {0u, 0u, 1u, 1u, 6u}) word(p);
     for (int i = 0; i < 12; ++i) word(uint32_t(i));
     for (uint32_t w : {14u, 20u, 0u, 0x10u, 0x14u}) word(w);
-    HENHMETAFILE h = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
-    ZelElmdscr* chain = nullptr;
-    ASSERT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
-    DeleteEnhMetaFile(h);
+    ZelElmdscr* chain = translateEnhanced(bytes);
     ASSERT_EQ(vennadokTest_chainLength(chain), 1u);
     VennadokTestElement e{};
     ASSERT_EQ(vennadokTest_chainElement(chain, 0, &e), 0);
@@ -270,10 +275,7 @@ TEST_F(TranslatorFixtures, EnhancedPolygonsAndLines) {
         .rec(54, {7, 9})
         .rec(86, {0, 0, 10, 10, 400, 0})  // count past the record: skipped
         .eof();
-    HENHMETAFILE h = SetEnhMetaFileBits(UINT(b.bytes().size()), b.bytes().data());
-    ZelElmdscr* chain = nullptr;
-    ASSERT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
-    DeleteEnhMetaFile(h);
+    ZelElmdscr* chain = translateEnhanced(b.bytes());
     ASSERT_EQ(vennadokTest_chainLength(chain), 3u);
     VennadokTestElement e{};
     vennadokTest_chainElement(chain, 0, &e);
@@ -297,10 +299,7 @@ TEST_F(TranslatorFixtures, EnhancedPolygonsAreCutByTheClipShape) {
         .rec(30, {2, 3, 6, 8})  // clip to x 2-6, y 3-8
         .rec(86, {0, 0, 10, 10, 4, 0 | 0u << 16, 10 | 0u << 16, 10 | 10u << 16, 0 | 10u << 16})
         .eof();
-    HENHMETAFILE h = SetEnhMetaFileBits(UINT(b.bytes().size()), b.bytes().data());
-    ZelElmdscr* chain = nullptr;
-    ASSERT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
-    DeleteEnhMetaFile(h);
+    ZelElmdscr* chain = translateEnhanced(b.bytes());
     ASSERT_EQ(vennadokTest_chainLength(chain), 1u);
     VennadokTestElement e{};
     vennadokTest_chainElement(chain, 0, &e);
@@ -324,10 +323,7 @@ TEST_F(TranslatorFixtures, EnhancedWideText) {
     b.rec(84, {0, 0, 0, 0, 1, 0, 0, 7, 9, 2, 76, 0, 0, 0, 0, 0, 0, 'H' | 'i' << 16})
         .rec(84, {0, 0, 0, 0, 1, 0, 0, 7, 9, 200, 76, 0, 0, 0, 0, 0, 0, 0})  // characters past the record
         .eof();
-    HENHMETAFILE h = SetEnhMetaFileBits(UINT(b.bytes().size()), b.bytes().data());
-    ZelElmdscr* chain = nullptr;
-    ASSERT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
-    DeleteEnhMetaFile(h);
+    ZelElmdscr* chain = translateEnhanced(b.bytes());
     ASSERT_EQ(vennadokTest_chainLength(chain), 1u);
     VennadokTestElement e{};
     vennadokTest_chainElement(chain, 0, &e);

@@ -1,6 +1,7 @@
 // Fonts on several threads at once: one font object selected into a
 // metafile context and into screen contexts of other threads, its face
 // loaded by whichever thread comes first, outlines taken in parallel.
+#include "gdi_test_font.h"
 #include "gdilite.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,7 @@ int outlinePoints(HFONT font, const char* text) {
 }
 
 TEST(GdiFontsOnThreads, OneFontServesContextsOfSeveralThreads) {
-    LOGFONTA f{};
-    f.lfHeight = -30;
-    f.lfWeight = 400;
-    std::strcpy(f.lfFaceName, "Liberation Serif");
-    HFONT font = CreateFontIndirectA(&f);
+    HFONT font = oletest::createFont(-30, "Liberation Serif");
     ASSERT_NE(font, nullptr);
     HDC meta = CreateMetaFileA(nullptr);
     std::vector<int> counts(4, 0);
