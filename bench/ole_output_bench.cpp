@@ -127,7 +127,7 @@ void BM_PolygonsWithHoles(benchmark::State& state) {
     s.current().clip = {-9000, -9000, 9000, 9000};
     const wmfxlate::Symbology y{};
     for (auto _ : state) {
-        wmfxlate::polygonsWithHoles(s, loops, y, false);
+        wmfxlate::polygonsWithHoles(s, loops, y, false, nullptr);
         zelElmdscr_freeAll(&s.chain);
     }
     wmfxlate::tearDownState(s);

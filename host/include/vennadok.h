@@ -438,6 +438,75 @@ VENNADOK_API int zelElmdscr_setProperties(ZelElmdscr* chain, uint32_t graphicGro
  * out (size bytes, zero-filled); 0, or 1 when the host has no such item. */
 VENNADOK_API int zelWin32_getInternalData(void* out, int32_t size, int32_t which, int32_t a, int32_t b);
 
+
+/* ---- OLE container: geometry, ranges, clipping and hatches -----------------
+ * After a descriptor's header words come two words of its own (the one at
+ * byte 36 a complex header takes over from a template), then its element
+ * range: six 32-bit words in scan format (low x, y, z, high x, y, z; each
+ * the signed integer with its top bit flipped, so that unsigned order is
+ * numeric order), in whole design units, computed by zelElmdscr_validate. */
+typedef struct ZelIPoint3d {
+    int32_t x, y, z;
+} ZelIPoint3d;
+
+/* A box of the design the clipping goes against (z ignored). */
+typedef struct ZelClipBlock {
+    ZelDPoint3d low, high;
+} ZelClipBlock;
+
+/* A rectangle of whole units (left < right, top < bottom). */
+typedef struct ZelRect {
+    int32_t left, top, right, bottom;
+} ZelRect;
+
+/* A transform: x' = form3d[0][0] x + form3d[0][1] y + form3d[0][2] z +
+ * form3d[0][3], and so on for y' and z'. */
+typedef struct ZelTMatrix {
+    double form3d[3][4];
+} ZelTMatrix;
+
+enum { ZEL_ELMDSCR_TEMPLATE_WORD_BYTE = 36, ZEL_ELMDSCR_RANGE_BYTE = 40 };
+
+/* out[i] = transform x in[i] for count points (out may be in). */
+VENNADOK_API void zelTMatrix_transformPointArray(ZelDPoint3d* out, const ZelTMatrix* transform, const ZelDPoint3d* in,
+                                                 int32_t count);
+/* Transforms an element and its components: points and origins; the axes
+ * of ellipses and arcs, the height and width of texts and the size of
+ * rasters scaled by the lengths of the transform's y and x columns (a
+ * mirroring transform leaves texts readable); 0 = done. */
+VENNADOK_API int zelElement_transform(ZelElmdscr* element, const ZelTMatrix* transform);
+
+/* The next descriptor of a chain and the first component of a complex
+ * header or cell (null when there is none). */
+VENNADOK_API const ZelElmdscr* zelElmdscr_next(const ZelElmdscr* element);
+VENNADOK_API const ZelElmdscr* zelElmdscr_firstComponent(const ZelElmdscr* element);
+/* count points of scan-format words (3 a point) as integer points. */
+VENNADOK_API void zelCnv_fromScanFormat(ZelIPoint3d* out, const uint32_t* words, int32_t count);
+/* count integer points as design points. */
+VENNADOK_API void zelCnv_IPointToDPointArray(ZelDPoint3d* out, const ZelIPoint3d* in, int32_t count);
+/* The rotation by angle (radians, counter-clockwise) about z. */
+VENNADOK_API void zelRMatrix_fromAngle(ZelRMatrix* out, double angle);
+/* The box low-high rotated: the range of its eight rotated corners. */
+VENNADOK_API void zelRMatrix_rotateRange(ZelDPoint3d* low, ZelDPoint3d* high, const ZelRMatrix* rotation);
+/* out = the unit vector of a - b; its length before (0: out zero). */
+VENNADOK_API double zelVec_computeNormal(ZelDPoint3d* out, const ZelDPoint3d* a, const ZelDPoint3d* b);
+VENNADOK_API double zelVec_dotProduct(const ZelDPoint3d* a, const ZelDPoint3d* b);
+/* The overlap of two rectangles in out; 1 when they overlap, 0 when not
+ * (out untouched). */
+VENNADOK_API int zelDialog_rectOverlap(ZelRect* out, const ZelRect* a, const ZelRect* b);
+/* The part of an element inside the block (view -1: the design's own
+ * coordinates): 0 = clipped, *inside the inside part as a new chain (null
+ * when nothing lies inside); nonzero = not clipped (bad arguments, a view
+ * other than -1), *inside untouched.  Lines and line strings are cut at the
+ * block's edges; other elements are kept whole when they reach into it. */
+VENNADOK_API int zelClip_element(ZelElmdscr** inside, const ZelElmdscr* element, const ZelClipBlock* block,
+                                 int32_t view);
+/* An associative hatch of a closed element: the hatch modifiers, the two
+ * line spacings and angles (radians); 0 = added, nonzero for an element
+ * that is not closed. */
+VENNADOK_API int zelPattern_addAssociative(ZelElmdscr* element, int32_t modifiers, double space1, double angle1,
+                                           double space2, double angle2);
+
 #ifdef __cplusplus
 }
 #endif

@@ -201,6 +201,9 @@ typedef struct VennadokTestElement {
     double height, width, slant;    /* rotation above */
     size_t textLength;
     const uint16_t* text;           /* valid while the chain lives */
+    /* closed elements: the associative hatch (hatched 0 = none) */
+    int32_t hatched, hatchModifiers;
+    double hatchSpace1, hatchAngle1, hatchSpace2, hatchAngle2;
 } VennadokTestElement;
 
 /* Elements of a chain (headers and components). */

@@ -35,4 +35,8 @@ void finishCall(RecordedCall& call, const unsigned char* data, size_t size) {
     call.view.size = data == nullptr ? 0 : size;
 }
 
+void logWords(const char* function, std::initializer_list<intptr_t> words) {
+    withHostState([&](HostState& s) { logCall(s, function, words, nullptr, 0); });
+}
+
 }  // namespace vennadok

@@ -11,6 +11,8 @@ namespace vennadok {
 // Appends a call; `data` (size bytes, may be null) is copied as passed.
 RecordedCall& logCall(HostState& s, const char* function, std::initializer_list<intptr_t> words,
                       const unsigned char* data, size_t size);
+// Appends a call of words alone, taking the lock itself.
+void logWords(const char* function, std::initializer_list<intptr_t> words);
 // Turns keeping calls on or off (callers hold the lock).
 void setCallLogging(bool on);
 // Copies the data again after the host's answer and completes the view.

@@ -13,9 +13,7 @@
 
 namespace {
 
-void logCall(const char* function, std::initializer_list<intptr_t> words) {
-    vennadok::withHostState([&](vennadok::HostState& s) { vennadok::logCall(s, function, words, nullptr, 0); });
-}
+void logCall(const char* function, std::initializer_list<intptr_t> words) { vennadok::logWords(function, words); }
 
 ZelElmdscr* made(int32_t type, const ZelElmdscr* templ) {
     ZelElmdscr* d = vennadok::newElement(type);

@@ -10,6 +10,8 @@
 
 struct ZelElmdscr {
     int32_t header[ZEL_ELMDSCR_HEADER_WORDS];
+    int32_t ownWords[2] = {};  // the one at byte 36 copied from templates by complex headers
+    uint32_t range[6] = {};    // scan format, set by validation
     int32_t type = 0;
     ZelElmdscr* next = nullptr;
     ZelElmdscr* components = nullptr;
@@ -31,8 +33,13 @@ struct ZelElmdscr {
     std::vector<uint16_t> text;
     bool groupedHole = false;
     bool hole = false;
+    bool hatched = false;
+    int32_t hatchModifiers = 0;
+    double hatchSpace1 = 0, hatchAngle1 = 0, hatchSpace2 = 0, hatchAngle2 = 0;
 };
 static_assert(offsetof(ZelElmdscr, header) == 0);
+static_assert(offsetof(ZelElmdscr, ownWords) + 4 == ZEL_ELMDSCR_TEMPLATE_WORD_BYTE);
+static_assert(offsetof(ZelElmdscr, range) == ZEL_ELMDSCR_RANGE_BYTE);
 
 namespace vennadok {
 
@@ -40,5 +47,12 @@ ZelElmdscr* newElement(int32_t type);
 void deleteElement(ZelElmdscr* d);
 size_t liveElements();
 void resetColourTable();
+// A deep copy of one element (its components too, not its successors).
+ZelElmdscr* copyElement(const ZelElmdscr& d);
+// The element's extent in design units (components included); false when
+// it has none.
+bool elementExtent(const ZelElmdscr& d, ZelDPoint3d& low, ZelDPoint3d& high);
+// Writes the element's range words from its extent.
+void setRangeWords(ZelElmdscr& d);
 
 }  // namespace vennadok

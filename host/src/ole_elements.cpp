@@ -16,9 +16,7 @@
 namespace {
 
 
-void logCall(const char* function, std::initializer_list<intptr_t> words) {
-    vennadok::withHostState([&](vennadok::HostState& s) { vennadok::logCall(s, function, words, nullptr, 0); });
-}
+void logCall(const char* function, std::initializer_list<intptr_t> words) { vennadok::logWords(function, words); }
 
 // The last descriptor of a chain (its head remembers it).
 ZelElmdscr* lastOf(ZelElmdscr* head) {
@@ -94,6 +92,7 @@ int zelElmdscr_validate(ZelElmdscr* chain, int32_t flags) {
         int32_t n = 0;
         for (const ZelElmdscr* c = d.components; c != nullptr; c = c->next) ++n;
         m.header[1] = n;
+        vennadok::setRangeWords(m);
         return false;
     };
     visit(chain, 0, f);
@@ -147,6 +146,9 @@ int vennadokTest_chainElement(const ZelElmdscr* chain, size_t index, VennadokTes
         out->rasterWidth = d.rasterWidth, out->rasterHeight = d.rasterHeight;
         out->knotCount = d.knots.size();
         out->knots = d.knots.empty() ? nullptr : d.knots.data();
+        out->hatched = d.hatched, out->hatchModifiers = d.hatchModifiers;
+        out->hatchSpace1 = d.hatchSpace1, out->hatchAngle1 = d.hatchAngle1;
+        out->hatchSpace2 = d.hatchSpace2, out->hatchAngle2 = d.hatchAngle2;
         return true;
     };
     return visit(chain, 0, f) ? 0 : 1;

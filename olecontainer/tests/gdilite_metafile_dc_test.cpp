@@ -4,6 +4,7 @@
 // a server drew.
 #include "bramhold.h"
 #include "fake_servers.h"
+#include "gdi_test_font.h"
 #include "gdilite.h"
 #include "host_fixture.h"
 #include "ole_test_support.h"
@@ -157,6 +158,63 @@ TEST(MetafileContext, PlayingRenumbersThePlayedObjects) {
     DeleteMetaFile(cut);
     DeleteMetaFile(picture);
     DeleteMetaFile(mf);
+}
+
+// One font object serves the metafile context (its creation record) and
+// the screen context (its FreeType face); each context refuses the calls
+// of the other kind.
+TEST(BothContexts, OneFontAndEachContextsOwnCalls) {
+    HFONT font = oletest::createFont(-40, "Liberation Sans");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(CreateFontIndirectA(nullptr), nullptr);
+
+    HDC meta = CreateMetaFileA(nullptr);
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(meta, nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(SelectObject(meta, font), GetStockObject(SYSTEM_FONT));
+    EXPECT_EQ(SelectObject(screen, font), nullptr);  // nothing selected before
+    TEXTMETRICA m{};
+    ASSERT_TRUE(GetTextMetricsA(screen, &m));
+    EXPECT_NEAR(m.tmAscent, 36, 1);  // Liberation Sans: ascent 0.905 em
+    EXPECT_EQ(SetBkMode(meta, TRANSPARENT), OPAQUE);
+    EXPECT_EQ(SetBkMode(screen, TRANSPARENT), OPAQUE);
+    EXPECT_TRUE(TextOutA(meta, 1, 2, "a", 1));
+    EXPECT_TRUE(TextOutA(screen, 1, 2, "a", 1));  // no path open: nothing drawn
+    // A pen is only remembered by the screen context; the stock system font
+    // gets a face of its own there.
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_EQ(SelectObject(screen, pen), nullptr);
+    EXPECT_EQ(SelectObject(screen, GetStockObject(BLACK_PEN)), pen);
+    EXPECT_EQ(SelectObject(screen, GetStockObject(SYSTEM_FONT)), font);
+    EXPECT_TRUE(GetTextMetricsA(screen, &m));
+    EXPECT_GT(m.tmHeight, 0);
+
+    // Screen calls on the metafile context and metafile calls on the
+    // screen context fail and leave both contexts alive.
+    SIZE extent{};
+    EXPECT_FALSE(GetTextMetricsA(meta, &m));
+    EXPECT_FALSE(GetTextExtentPoint32A(meta, "a", 1, &extent));
+    EXPECT_FALSE(BeginPath(meta));
+    EXPECT_EQ(GetPath(meta, nullptr, nullptr, 0), -1);
+    EXPECT_EQ(ReleaseDC(nullptr, meta), 0);
+    EXPECT_FALSE(LineTo(screen, 1, 1));
+    EXPECT_EQ(SetTextColor(screen, 0xFF), CLR_INVALID);
+    EXPECT_EQ(CloseMetaFile(screen), nullptr);
+    EXPECT_TRUE(GetTextMetricsA(screen, &m));
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+    DeleteObject(pen);
+    DeleteObject(font);  // frees its slot in the metafile context
+
+    HMETAFILE mf = CloseMetaFile(meta);
+    ASSERT_NE(mf, nullptr);
+    std::vector<uint16_t> calls;
+    for (const auto& [fn, params] : recordsOf(wordsOf(mf))) calls.push_back(fn);
+    const std::vector<uint16_t> expected = {0x02FB, 0x012D, 0x0102, 0x0521, 0x01F0, 0x0000};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(recordsOf(wordsOf(mf))[0].second[0], uint16_t(-40));  // the logical height
+    DeleteMetaFile(mf);
+    EXPECT_EQ(gdilite::liveMetafileContexts(), 0u);
 }
 
 class ServerPictures : public vennadok::HostFixture {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,14 @@ protected:
     void TearDown() override {
         bramholdUtil_getConfiguration("CreateWmfxlateLogFile0");
         HostFixture::TearDown();
+    }
+    // The chain the translator makes of an enhanced metafile's bits.
+    static ZelElmdscr* translateEnhanced(const std::vector<uint8_t>& bits) {
+        HENHMETAFILE h = SetEnhMetaFileBits(UINT(bits.size()), bits.data());
+        ZelElmdscr* chain = nullptr;
+        EXPECT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
+        DeleteEnhMetaFile(h);
+        return chain;
     }
     // (type's low byte, size in bytes) of each record the log lists.
     std::vector<std::pair<int, int>> loggedRecords() {
@@ -236,10 +245,7 @@ TEST_F(TranslatorFixtures, EnhancedBeziersBecomeTheSameBsplines) {
     for (uint32_t p : {0u, 0u, 1u, 1u, 6u}) word(p);
     for (int i = 0; i < 12; ++i) word(uint32_t(i));
     for (uint32_t w : {14u, 20u, 0u, 0x10u, 0x14u}) word(w);
-    HENHMETAFILE h = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
-    ZelElmdscr* chain = nullptr;
-    ASSERT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
-    DeleteEnhMetaFile(h);
+    ZelElmdscr* chain = translateEnhanced(bytes);
     ASSERT_EQ(vennadokTest_chainLength(chain), 1u);
     VennadokTestElement e{};
     ASSERT_EQ(vennadokTest_chainElement(chain, 0, &e), 0);
@@ -269,10 +275,7 @@ TEST_F(TranslatorFixtures, EnhancedPolygonsAndLines) {
         .rec(54, {7, 9})
         .rec(86, {0, 0, 10, 10, 400, 0})  // count past the record: skipped
         .eof();
-    HENHMETAFILE h = SetEnhMetaFileBits(UINT(b.bytes().size()), b.bytes().data());
-    ZelElmdscr* chain = nullptr;
-    ASSERT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
-    DeleteEnhMetaFile(h);
+    ZelElmdscr* chain = translateEnhanced(b.bytes());
     ASSERT_EQ(vennadokTest_chainLength(chain), 3u);
     VennadokTestElement e{};
     vennadokTest_chainElement(chain, 0, &e);
@@ -287,6 +290,32 @@ TEST_F(TranslatorFixtures, EnhancedPolygonsAndLines) {
     zelElmdscr_freeAll(&chain);
 }
 
+TEST_F(TranslatorFixtures, EnhancedPolygonsAreCutByTheClipShape) {
+    // Window (0, 0) extent 10 x 10 onto a viewport twice as large: the clip
+    // shape is kept in design terms and still cuts the record's square.
+    EmfBuilder b(4);
+    b.rec(9, {10, 10})
+        .rec(11, {20, 20})
+        .rec(30, {2, 3, 6, 8})  // clip to x 2-6, y 3-8
+        .rec(86, {0, 0, 10, 10, 4, 0 | 0u << 16, 10 | 0u << 16, 10 | 10u << 16, 0 | 10u << 16})
+        .eof();
+    ZelElmdscr* chain = translateEnhanced(b.bytes());
+    ASSERT_EQ(vennadokTest_chainLength(chain), 1u);
+    VennadokTestElement e{};
+    vennadokTest_chainElement(chain, 0, &e);
+    ASSERT_EQ(e.type, ZEL_ELEMENT_SHAPE);
+    double lowX = 1e9, highX = -1e9, lowY = 1e9, highY = -1e9;
+    for (size_t i = 0; i < e.pointCount; ++i) {
+        lowX = std::min(lowX, e.points[i].x), highX = std::max(highX, e.points[i].x);
+        lowY = std::min(lowY, e.points[i].y), highY = std::max(highY, e.points[i].y);
+    }
+    EXPECT_EQ(lowX, 4);  // 2 x 2
+    EXPECT_EQ(highX, 12);
+    EXPECT_EQ(lowY, -16);  // flipped in y
+    EXPECT_EQ(highY, -6);
+    zelElmdscr_freeAll(&chain);
+}
+
 TEST_F(TranslatorFixtures, EnhancedWideText) {
     EmfBuilder b(4);
     // Bounds, graphics mode, scales, reference (7, 9), 2 characters at
@@ -294,10 +323,7 @@ TEST_F(TranslatorFixtures, EnhancedWideText) {
     b.rec(84, {0, 0, 0, 0, 1, 0, 0, 7, 9, 2, 76, 0, 0, 0, 0, 0, 0, 'H' | 'i' << 16})
         .rec(84, {0, 0, 0, 0, 1, 0, 0, 7, 9, 200, 76, 0, 0, 0, 0, 0, 0, 0})  // characters past the record
         .eof();
-    HENHMETAFILE h = SetEnhMetaFileBits(UINT(b.bytes().size()), b.bytes().data());
-    ZelElmdscr* chain = nullptr;
-    ASSERT_EQ(wmfxlate_translateEnhanced(&chain, h), 0);
-    DeleteEnhMetaFile(h);
+    ZelElmdscr* chain = translateEnhanced(b.bytes());
     ASSERT_EQ(vennadokTest_chainLength(chain), 1u);
     VennadokTestElement e{};
     vennadokTest_chainElement(chain, 0, &e);

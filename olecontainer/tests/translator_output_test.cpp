@@ -5,19 +5,17 @@
 #include "gdilite.h"
 #include "host_fixture.h"
 #include "ole_test_support.h"
+#include "translator_output_fixture.h"
 #include "wmfxlate_output.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
-std::vector<VennadokTestElement> elementsOf(const ZelElmdscr* chain) {
-    std::vector<VennadokTestElement> out(vennadokTest_chainLength(chain));
-    for (size_t i = 0; i < out.size(); ++i) vennadokTest_chainElement(chain, i, &out[i]);
-    return out;
-}
+using namespace oletest;
 
 std::vector<ZelDPoint3d> line(size_t n) {
     std::vector<ZelDPoint3d> points;
@@ -25,38 +23,6 @@ std::vector<ZelDPoint3d> line(size_t n) {
     return points;
 }
 
-class TranslatorOutput : public vennadok::HostFixture {
-protected:
-    void SetUp() override {
-        HostFixture::SetUp();
-        initialize(0, 0, nullptr, 0x500);
-        bramholdUtil_getConfiguration(nullptr);
-    }
-    // Translates records (each a type and its 16-bit parameters) after a
-    // standard header; the chain's elements.
-    std::vector<VennadokTestElement> translate(const std::vector<std::pair<uint16_t, std::vector<uint16_t>>>& records) {
-        std::vector<uint16_t> words = {1, 9, 0x300, 0, 0, 0, 0, 0, 0};
-        for (const auto& [type, params] : records) {
-            words.push_back(uint16_t(3 + params.size()));
-            words.push_back(0);
-            words.push_back(type);
-            words.insert(words.end(), params.begin(), params.end());
-        }
-        words.insert(words.end(), {3, 0, 0});
-        std::vector<uint8_t> bytes;
-        for (uint16_t w : words) bytes.push_back(uint8_t(w)), bytes.push_back(uint8_t(w >> 8));
-        HMETAFILE h = SetMetaFileBitsEx(UINT(bytes.size()), bytes.data());
-        zelElmdscr_freeAll(&chain_);
-        bramhold_buildElmdscrFromMetafile(&chain_, h);
-        return elementsOf(chain_);
-    }
-    void TearDown() override {
-        zelElmdscr_freeAll(&chain_);
-        HostFixture::TearDown();
-    }
-    ZelElmdscr* chain_ = nullptr;
-    oletest::ScratchDir dir_;
-};
 
 TEST(TranslatorPens, StylesWeightsAndTheSymbologyWord) {
     const int32_t styles[][2] = {{0, 0}, {1, 3}, {2, 1}, {3, 4}, {4, 6}, {5, 0}, {6, 0}, {-1, 0}};
@@ -121,12 +87,21 @@ TEST_F(TranslatorOutput, LongPointListsBecomeComplexChains) {
         }
         zelElmdscr_freeAll(&made);
     }
+    // A template's word at byte 36 goes into the complex header.
+    ZelElmdscr* templ = wmfxlate::createLines(nullptr, line(3), false, false);
+    ASSERT_NE(templ, nullptr);
+    const int32_t word = 0x12345678;
+    std::memcpy(reinterpret_cast<char*>(templ) + 36, &word, 4);
+    ZelElmdscr* made = wmfxlate::createLines(templ, line(102), false, false);
+    ASSERT_NE(made, nullptr);
+    int32_t copied = 0;
+    std::memcpy(&copied, reinterpret_cast<const char*>(made) + 36, 4);
+    EXPECT_EQ(copied, word);
+    zelElmdscr_freeAll(&made);
+    zelElmdscr_freeAll(&templ);
 }
 
 // Records: pen red (width 8), brush blue, both selected.
-const std::vector<std::pair<uint16_t, std::vector<uint16_t>>> kPenAndBrush = {
-    {0x02FA, {0, 8, 0, 0x00FF, 0}}, {0x012D, {0}}, {0x02FC, {0, 0, 0xFF, 0}}, {0x012D, {1}}};
-
 TEST_F(TranslatorOutput, LinesAndPolylinesTakeThePen) {
     bramholdUtil_getConfiguration("UseWindowsColorMatch0 DoesBlackAndWhiteInvert0");
     auto records = kPenAndBrush;
@@ -294,22 +269,6 @@ std::pair<uint16_t, std::vector<uint16_t>> fontRecord(int16_t height, int16_t wi
 }
 
 // A plain text record at (x, y).
-std::pair<uint16_t, std::vector<uint16_t>> textRecord(const std::string& text, int16_t x, int16_t y) {
-    std::vector<uint16_t> p = {uint16_t(text.size())};
-    std::string padded = text;
-    if (padded.size() % 2 != 0) padded += '\0';
-    for (size_t i = 0; i < padded.size(); i += 2) p.push_back(uint16_t(uint8_t(padded[i]) | uint8_t(padded[i + 1]) << 8));
-    p.push_back(uint16_t(y));
-    p.push_back(uint16_t(x));
-    return {0x0521, p};
-}
-
-std::string textOf(const VennadokTestElement& e) {
-    std::string t;
-    for (size_t i = 0; i < e.textLength; ++i) t += char(e.text[i]);
-    return t;
-}
-
 TEST_F(TranslatorOutput, TextJustificationRotationAndFonts) {
     vennadokTest_setFont("Arial", 7);
     vennadokTest_setCapHeight(7, 9.0);

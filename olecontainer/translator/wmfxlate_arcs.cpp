@@ -56,7 +56,7 @@ void ElementDrawing::drawArc(TranslatorState& s, uint16_t type, const MetaRecord
     if (arc == nullptr) return;
     if (type == 0x0817) {  // arc alone
         zelElmdscr_setSymbology(arc, y.penColour, y.style, y.weight);
-        zelElmdscr_initOrAddToChain(&s.chain, arc);
+        addClipped(s, arc);
         return;
     }
     ZelDPoint3d p0{}, p1{}, c{};

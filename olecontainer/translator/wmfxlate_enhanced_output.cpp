@@ -4,6 +4,8 @@
 // and flipped in y (the metafile's y axis points down).
 #include "wmfxlate_output.h"
 
+#include <optional>
+
 namespace wmfxlate {
 
 namespace {
@@ -26,6 +28,20 @@ std::vector<ZelDPoint3d> points(const DrawingState& d, const MetaRecordReader& r
         out.push_back(wide ? flipped(d, r.i32(at), r.i32(at + 4)) : flipped(d, r.i16(at), r.i16(at + 2)));
     }
     return out;
+}
+
+// The clip shape (design terms) in the record's coordinates; none without
+// a clip shape or with a transform that cannot be undone.
+std::optional<VuLoop> clipLoopOf(const DrawingState& d) {
+    const Transform& t = d.transform;
+    if (d.clipShape.size() < 4 || t.m[0][0] == 0 || t.m[1][1] == 0 || t.m[0][1] != 0 || t.m[1][0] != 0) {
+        return std::nullopt;
+    }
+    VuLoop loop;
+    for (size_t i = 0; i + 1 < d.clipShape.size(); ++i) {
+        loop.push_back({(d.clipShape[i][0] - t.m[0][3]) / t.m[0][0], (d.clipShape[i][1] - t.m[1][3]) / t.m[1][1]});
+    }
+    return loop;
 }
 
 std::vector<VuLoop> loops16(const MetaRecordReader& r, bool many) {
@@ -89,7 +105,12 @@ void ElementDrawing::drawEnhanced(TranslatorState& s, uint32_t type, const MetaR
             break;
         }
         case 86:
-        case 91: polygonsWithHoles(s, loops16(r, type == 91), enhancedSymbology(d), true); break;
+        case 91: {
+            // Cut by the clip shape, taken back to the record's coordinates.
+            const std::optional<VuLoop> clip = clipLoopOf(d);
+            polygonsWithHoles(s, loops16(r, type == 91), enhancedSymbology(d), true, clip ? &*clip : nullptr);
+            break;
+        }
         case 84: {  // wide text: at its reference point, in the host's active font
             const int32_t x = r.i32(36), y = r.i32(40);
             const uint32_t count = r.u32(44), offset = r.u32(48);

@@ -2,6 +2,7 @@
 #include "wmfxlate_output.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace wmfxlate {
 
@@ -25,6 +26,10 @@ ZelElmdscr* createLines(const ZelElmdscr* templ, const std::vector<ZelDPoint3d>&
         return rc == 0 ? made : nullptr;
     }
     if (zelComplexChain_createHeader(&made, closed ? 1 : 0, fill ? 1 : 0) != 0) return nullptr;
+    if (templ != nullptr) {
+        std::memcpy(reinterpret_cast<char*>(made) + ZEL_ELMDSCR_TEMPLATE_WORD_BYTE,
+                    reinterpret_cast<const char*>(templ) + ZEL_ELMDSCR_TEMPLATE_WORD_BYTE, 4);
+    }
     for (size_t first = 0; first + 1 < points.size();) {
         const size_t n = std::min(kMaxStringPoints, points.size() - first);
         ZelElmdscr* part = nullptr;

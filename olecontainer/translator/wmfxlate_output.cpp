@@ -45,7 +45,9 @@ std::vector<ZelDPoint3d> pointsAt(const DrawingState& d, const MetaRecordReader&
     r.check(offset, count * 4);
     std::vector<ZelDPoint3d> points;
     points.reserve(count);
-    for (size_t i = 0; i < count; ++i) points.push_back(transformed(d, r.i16(offset + i * 4), r.i16(offset + i * 4 + 2)));
+    for (size_t i = 0; i < count; ++i) points.push_back({double(r.i16(offset + i * 4)), double(r.i16(offset + i * 4 + 2)), 0});
+    const ZelTMatrix t = d.transform.host();
+    zelTMatrix_transformPointArray(points.data(), &t, points.data(), int32_t(points.size()));
     return points;
 }
 
@@ -104,42 +106,14 @@ void ellipse(TranslatorState& s, const MetaRecordReader& r) {
     }
 }
 
-// Cuts the segment a-b to the rectangle (Liang-Barsky); false when nothing
-// of it lies inside.
-bool clipSegment(const ClipRect& box, ZelDPoint3d& a, ZelDPoint3d& b) {
-    double t0 = 0, t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) return false;
-    }
-    const ZelDPoint3d start = a;
-    a = {start.x + t0 * dx, start.y + t0 * dy, start.z};
-    b = {start.x + t1 * dx, start.y + t1 * dy, start.z};
-    return true;
-}
-
 void lineTo(TranslatorState& s, const MetaRecordReader& r) {
     const DrawingState& d = s.current();
     const Symbology y = symbologyOf(s);
-    ZelDPoint3d ends[2] = {transformed(d, d.x, d.y), transformed(d, r.i16(kParams + 2), r.i16(kParams))};
-    // Cut to the clipping block; a line wholly outside it is dropped.
-    if (d.clipBlock && !clipSegment(*d.clipBlock, ends[0], ends[1])) return;
+    const ZelDPoint3d ends[2] = {transformed(d, d.x, d.y), transformed(d, r.i16(kParams + 2), r.i16(kParams))};
     ZelElmdscr* line = nullptr;
     if (zelLine_create(&line, nullptr, ends) != 0) return;
     zelElmdscr_setSymbology(line, y.penColour, y.style, y.weight);
-    add(s, line);
+    addClipped(s, line);
 }
 
 void polyline(TranslatorState& s, const MetaRecordReader& r) {
@@ -185,7 +159,8 @@ bool fullClip(const ClipRect& c) {
 
 }  // namespace
 
-void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, const Symbology& y, bool flipY) {
+void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, const Symbology& y, bool flipY,
+                       const VuLoop* clipLoop) {
     const DrawingState& d = s.current();
     VuSet* graph = nullptr;
     if (d.clipGraph.exists()) {
@@ -198,13 +173,9 @@ void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, con
     vu_mergeLoops(graph);
     vu_regularizeGraph(graph);
     vu_markAlternatingExteriorBoundaries(graph, 1);
-    if (!fullClip(d.clip)) {
+    if (clipLoop != nullptr) {
         vu_stackPush(graph);
-        const VuPoint rect[4] = {{double(d.clip.left), double(d.clip.top)},
-                                 {double(d.clip.right), double(d.clip.top)},
-                                 {double(d.clip.right), double(d.clip.bottom)},
-                                 {double(d.clip.left), double(d.clip.bottom)}};
-        vu_makeLoopFromArray(graph, rect, 4, 1, 1);
+        vu_makeLoopFromArray(graph, clipLoop->data(), int(clipLoop->size()), 1, 1);
         vu_stackPopWithOperation(graph, vu_andLoops, 0);
         vu_regularizeGraph(graph);
     }
@@ -216,6 +187,7 @@ void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, con
     vu_arrayOpen(graph);
     ZelElmdscr* outers = nullptr;
     ZelElmdscr* holes = nullptr;
+    const ZelTMatrix transform = d.transform.host();
     VuLoop loop;
     while (vu_arrayRead(graph, loop) != 0) {
         const double area = vu_area(loop);
@@ -224,9 +196,10 @@ void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, con
             continue;
         }
         std::vector<ZelDPoint3d> points;
-        for (const VuPoint& p : loop) {
-            points.push_back(transformed(d, p.x, p.y));
-            if (flipY) points.back().y = -points.back().y;
+        for (const VuPoint& p : loop) points.push_back({p.x, p.y, 0});
+        zelTMatrix_transformPointArray(points.data(), &transform, points.data(), int32_t(points.size()));
+        if (flipY) {
+            for (ZelDPoint3d& p : points) p.y = -p.y;
         }
         points.push_back(points.front());
         ZelElmdscr* shape = createLines(nullptr, points, true, y.filled);
@@ -275,7 +248,16 @@ void polygons(TranslatorState& s, const MetaRecordReader& r, bool many) {
         }
         return;
     }
-    if (!d.suppressed) polygonsWithHoles(s, loops, symbologyOf(s), false);
+    if (d.suppressed) return;
+    if (fullClip(d.clip)) {
+        polygonsWithHoles(s, loops, symbologyOf(s), false, nullptr);
+        return;
+    }
+    const VuLoop rect = {{double(d.clip.left), double(d.clip.top)},
+                         {double(d.clip.right), double(d.clip.top)},
+                         {double(d.clip.right), double(d.clip.bottom)},
+                         {double(d.clip.left), double(d.clip.bottom)}};
+    polygonsWithHoles(s, loops, symbologyOf(s), false, &rect);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "wmfxlate_drawing.h"
 
+#include <string>
 #include <vector>
 
 namespace wmfxlate {
@@ -35,10 +36,11 @@ struct Symbology {
 Symbology symbologyOf(TranslatorState& s);
 
 // The polygons of one set (metafile coordinates), inside by parity, cut by
-// the clip rectangle and the clipping graph, as outer shapes and holes
-// (grouped-hole cells), filled and outlined by y; flipY for enhanced
-// metafiles.
-void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, const Symbology& y, bool flipY);
+// the clip loop (metafile coordinates; none: not cut) and the clipping
+// graph, as outer shapes and holes (grouped-hole cells), filled and
+// outlined by y; flipY for enhanced metafiles.
+void polygonsWithHoles(TranslatorState& s, const std::vector<VuLoop>& loops, const Symbology& y, bool flipY,
+                       const VuLoop* clipLoop);
 
 // A run of Bezier points as a B-spline of order: 0, or 0x8000 when
 // (count - 1) is not a multiple of (order - 1).
@@ -49,6 +51,25 @@ int bezierToBspline(ZelElmdscr** out, const ZelElmdscr* templ, const std::vector
 // could be made; faults on bad sizes and bits past the record.
 int dibToRaster(TranslatorState& s, const MetaRecordReader& r, size_t dibAt, const ZelDPoint3d& origin, double width,
                 double height);
+
+// Adds a single element cut to the clipping block (when there is one): the
+// inside part; nothing when nothing lies inside; the element unclipped
+// when the host cannot clip it.
+void addClipped(TranslatorState& s, ZelElmdscr* element);
+
+// The range box of a chain (low 1.0e10 and high -1.0e10 on each axis when
+// it is empty), complex elements entered, each element's range rotated
+// first when a rotation is given.
+void rangeOfChain(ZelDPoint3d* low, ZelDPoint3d* high, const ZelElmdscr* chain, const ZelRMatrix* rotation);
+
+// Stroked text: the path's points (metafile coordinates) and kinds as
+// figures, transformed, in colour; closed figures filled.
+void pathToElements(TranslatorState& s, int32_t colour, const std::vector<ZelDPoint3d>& points,
+                    const std::vector<uint8_t>& kinds);
+// The logical font made on the screen context (null when it cannot be).
+StrokeFont makeStrokeFont(const LogFont& f);
+// The text's outlines at (x, y) into the chain; false without a screen font.
+bool strokeText(TranslatorState& s, const ObjectEntry& font, const std::string& text, int32_t x, int32_t y);
 
 class ElementDrawing : public WmfDrawing {
 public:

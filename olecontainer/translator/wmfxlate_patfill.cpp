@@ -27,11 +27,12 @@ void ElementDrawing::drawPatternFill(TranslatorState& s, const MetaRecordReader&
         height == d.windowExtentY) {
         return;
     }
-    const int32_t left = std::max(std::min(x, x + width), d.clip.left);
-    const int32_t right = std::min(std::max(x, x + width), d.clip.right);
-    const int32_t top = std::max(std::min(y, y + height), d.clip.top);
-    const int32_t bottom = std::min(std::max(y, y + height), d.clip.bottom);
-    if (left >= right || top >= bottom) return;  // nothing left inside the clip
+    const ZelRect area{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width),
+                       std::max(y, y + height)};
+    const ZelRect clip{d.clip.left, d.clip.top, d.clip.right, d.clip.bottom};
+    ZelRect cut{};
+    if (zelDialog_rectOverlap(&cut, &area, &clip) == 0) return;  // nothing left inside the clip
+    const int32_t left = cut.left, right = cut.right, top = cut.top, bottom = cut.bottom;
     const ObjectEntry& brush = s.objects[size_t(d.brush)];
     const Symbology sym = symbologyOf(s);
     const bool pattern = brush.kind == 'b';
@@ -50,7 +51,14 @@ void ElementDrawing::drawPatternFill(TranslatorState& s, const MetaRecordReader&
     if (shape == nullptr) return;
     zelElmdscr_setSymbology(shape, colour, 0, 0);
     if (filled) zelElmdscr_addFill(shape, colour);
-    zelElmdscr_initOrAddToChain(&s.chain, shape);
+    if (pattern) {
+        // A pattern brush: hatched by the host with the hatch settings.
+        const bramhold::BramholdSettings& h = settings();
+        zelPattern_addAssociative(shape, setting(h.crossHatchModifiers), setting(h.crossHatchSpace1),
+                                  setting(h.crossHatchAngle1), setting(h.crossHatchSpace2),
+                                  setting(h.crossHatchAngle2));
+    }
+    addClipped(s, shape);
 }
 
 }  // namespace wmfxlate

@@ -22,6 +22,8 @@ struct Transform {
     static Transform scaled(double sx, double sy, double sz);
     void setTranslation(double x, double y, double z);
     void apply(double x, double y, double& outX, double& outY) const;
+    // The same as the host's transform record.
+    ZelTMatrix host() const;
 };
 
 struct ClipRect {
@@ -92,6 +94,10 @@ struct LogFont {
     std::string name;  // at most 32 characters
 };
 
+// A font made on the screen context for stroked text (deleted with its
+// last holder).
+using StrokeFont = std::shared_ptr<void>;
+
 struct PaletteEntry {
     uint8_t red, green, blue, flags;
 };
@@ -109,6 +115,7 @@ struct ObjectEntry {
     LogFont font;
     int32_t fontNumber = 0;
     double textHeight = 0, textWidth = 0;
+    StrokeFont strokeFont;  // with WindowsToStrokeText
     // palette
     int32_t paletteVersion = 0;
     std::vector<PaletteEntry> entries;

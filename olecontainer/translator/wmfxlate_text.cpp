@@ -7,8 +7,10 @@
 #include "bramhold.h"
 #include "bramhold_host_text.h"
 #include "bramhold_settings.h"
+#include "gdilite_codepage.h"
 #include "wmfxlate_walk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +112,8 @@ void ElementDrawing::makeFont(TranslatorState&, ObjectEntry& font) {
     font.textHeight = height;
     font.textWidth = width;
     font.weight = weightClass(f.weight);
+    font.strokeFont.reset();
+    if (bramhold::setting(bramhold::settings().windowsToStrokeText) != 0) font.strokeFont = makeStrokeFont(f);
 }
 
 void ElementDrawing::drawText(TranslatorState& s, uint16_t type, const MetaRecordReader& r) {
@@ -118,8 +122,9 @@ void ElementDrawing::drawText(TranslatorState& s, uint16_t type, const MetaRecor
     const ObjectEntry& font = s.objects[size_t(d.font)];
     const int32_t h = int32_t(std::abs(font.textHeight));
     const bool update = (d.textAlign & kUpdatePosition) != 0;
-    double x = update ? d.x : t.x;
-    double y = (update ? d.y : t.y) + h / 6;
+    const int32_t startX = update ? d.x : t.x, startY = update ? d.y : t.y;  // before the position moves
+    double x = startX;
+    double y = startY + h / 6;
     if ((t.options & kOpaque) != 0 && t.hasBox) {
         if (bramhold::setting(bramhold::settings().allowFilledBackgroundText) != 0) {
             std::vector<ZelDPoint3d> box;
@@ -142,7 +147,9 @@ void ElementDrawing::drawText(TranslatorState& s, uint16_t type, const MetaRecor
     if (update) {
         // The position moves on character by character.
         const double startX = d.x;
-        for (char c : t.text) {
+        for (size_t i = 0; i < t.text.size(); ++i) {
+            const char c = t.text[i];
+            if (IsDBCSLeadByte(uint8_t(c)) && i + 1 < t.text.size()) ++i;  // one character of two bytes
             if (c == '\n') {
                 d.y += h + h / 3;
             } else if (c == '\r') {
@@ -153,34 +160,51 @@ void ElementDrawing::drawText(TranslatorState& s, uint16_t type, const MetaRecor
         }
     }
     if (t.text.empty() || t.text == " ") return;
+    if (bramhold::setting(bramhold::settings().windowsToStrokeText) != 0 &&
+        strokeText(s, font, t.text, startX, startY)) {
+        return;
+    }
     const double height = font.textHeight * d.mirrorY, width = font.textWidth * d.mirrorX;
     const int32_t justification = justificationOf(d.textAlign);
     const double rotation = font.font.escapement == 0 ? 0.0 : -(font.font.escapement / 10.0);
     const double slant = font.font.italic != 0 ? -15.0 : 0.0;
     const int32_t colour = d.textColour;
-    auto addText = [&](const std::vector<uint16_t>& chars, double atX, double atY) {
-        ZelDPoint3d origin{0, 0, 0};
-        d.transform.apply(atX, atY, origin.x, origin.y);
+    // Made in the record's coordinates and sizes, then transformed.
+    const ZelTMatrix transform = d.transform.host();
+    auto makeText = [&](const std::vector<uint16_t>& chars, double atX, double atY) -> ZelElmdscr* {
+        const ZelDPoint3d origin{atX, atY, 0};
         ZelElmdscr* text = nullptr;
-        if (zelText_createWide(&text, nullptr, chars.data(), int32_t(chars.size()), &origin, font.fontNumber, height,
-                               width, justification, rotation, slant, font.weight) != 0) {
-            return;
+        if (chars.empty() || zelText_createWide(&text, nullptr, chars.data(), int32_t(chars.size()), &origin,
+                                                font.fontNumber, height, width, justification, rotation, slant,
+                                                font.weight) != 0) {
+            return nullptr;
         }
+        zelElement_transform(text, &transform);
         zelElmdscr_setSymbology(text, colour, 0, font.weight);
-        zelElmdscr_initOrAddToChain(&s.chain, text);
+        return text;
     };
     const bool spaced = bramhold::setting(bramhold::settings().useInterCharacterSpacing) != 0 &&
                         (!t.spacing.empty() || d.charExtra != 0);
     if (!spaced) {
-        std::vector<uint16_t> chars;
-        for (char c : t.text) chars.push_back(uint8_t(c));
-        addText(chars, x, y);
+        // One text run of the whole string, cut to the clipping block.
+        const int n = MultiByteToWideChar(CP_ACP, 0, t.text.data(), int(t.text.size()), nullptr, 0);
+        std::vector<uint16_t> chars(size_t(std::max(n, 0)));
+        if (n > 0) MultiByteToWideChar(CP_ACP, 0, t.text.data(), int(t.text.size()), chars.data(), n);
+        addClipped(s, makeText(chars, x, y));
         return;
     }
     const double e = font.font.escapement / 10.0 * 3.14159265358979323846 / 180.0;
+    auto spacingAt = [&](size_t i) { return i < t.spacing.size() ? t.spacing[i] : 0; };
     for (size_t i = 0; i < t.text.size(); ++i) {
-        addText({uint8_t(t.text[i])}, x, y);
-        const double advance = (i < t.spacing.size() ? t.spacing[i] : 0) + d.charExtra;
+        // A lead byte and its trail byte are one character: lead x 256 + trail.
+        const uint8_t byte = uint8_t(t.text[i]);
+        double advance = spacingAt(i) + d.charExtra;
+        uint16_t c = byte;
+        if (IsDBCSLeadByte(byte) && i + 1 < t.text.size()) {
+            c = uint16_t(byte << 8 | uint8_t(t.text[i + 1]));
+            advance += spacingAt(++i);
+        }
+        if (ZelElmdscr* text = makeText({c}, x, y)) zelElmdscr_initOrAddToChain(&s.chain, text);
         x += advance * std::cos(e);
         y += advance * std::sin(-e);
     }

@@ -1,6 +1,8 @@
 // The drawing state's transform.
 #include "wmfxlate_state.h"
 
+#include <cstring>
+
 namespace wmfxlate {
 
 Transform Transform::scaled(double sx, double sy, double sz) {
@@ -20,6 +22,16 @@ void Transform::setTranslation(double x, double y, double z) {
 void Transform::apply(double x, double y, double& outX, double& outY) const {
     outX = m[0][0] * x + m[0][1] * y + m[0][3];
     outY = m[1][0] * x + m[1][1] * y + m[1][3];
+}
+
+}  // namespace wmfxlate
+
+namespace wmfxlate {
+
+ZelTMatrix Transform::host() const {
+    ZelTMatrix t{};
+    std::memcpy(t.form3d, m, sizeof t.form3d);
+    return t;
 }
 
 }  // namespace wmfxlate

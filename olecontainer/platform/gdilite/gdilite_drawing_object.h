@@ -1,11 +1,16 @@
 // gdilite (inside): drawing objects and the metafile records that create
-// them, shared by the object calls, the metafile context and playback.
+// them, shared by the object calls, both device contexts and playback.
 #pragma once
 
-#include "gdilite_dc.h"
+#include "gdilite_types.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace gdilite::detail {
+struct FontFace;
+}
 
 // A pen, brush or font: its creation record (function word, then the
 // parameter words) as a metafile context writes it when the object is
@@ -23,8 +28,12 @@ struct GdiPen : GdiDrawObject {
 struct GdiBrush : GdiDrawObject {
     using GdiDrawObject::GdiDrawObject;
 };
+// A font also keeps its logical font, and its FreeType face once a screen
+// context has loaded it (gdilite_font_face.h; only under that file's lock).
 struct GdiFont : GdiDrawObject {
-    using GdiDrawObject::GdiDrawObject;
+    explicit GdiFont(const LOGFONTA& f);
+    LOGFONTA logical;
+    std::shared_ptr<gdilite::detail::FontFace> face;
 };
 
 namespace gdilite::detail {

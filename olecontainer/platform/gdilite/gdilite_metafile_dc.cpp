@@ -200,19 +200,16 @@ HMETAFILE CloseMetaFile(HDC dc) {
     return SetMetaFileBitsEx(static_cast<UINT>(out.size()), out.data());
 }
 
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-    auto o = w32lite::findHandleOf<GdiDrawObject>(static_cast<HANDLE>(object));  // outlives the lock below
-    auto c = contextOf(dc);
-    if (!o || !c) return nullptr;
-    std::lock_guard guard(c->lock);
-    int slot = c->slotOf(o.get());
+HGDIOBJ GdiMetaDc::select(HGDIOBJ handle, const std::shared_ptr<GdiDrawObject>& object) {
+    std::lock_guard guard(lock);
+    int slot = slotOf(object.get());
     if (slot < 0) {
-        slot = c->takeSlot(o.get());
-        c->emit(o->record[0], o->record.data() + 1, o->record.size() - 1);
+        slot = takeSlot(object.get());
+        emit(object->record[0], object->record.data() + 1, object->record.size() - 1);
     }
-    c->emit(0x012D, {static_cast<uint16_t>(slot)});
-    HGDIOBJ previous = c->selected[o->kind];
-    c->selected[o->kind] = object;
+    emit(0x012D, {static_cast<uint16_t>(slot)});
+    HGDIOBJ previous = selected[object->kind];
+    selected[object->kind] = handle;
     return previous;
 }
 
@@ -259,15 +256,15 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     return simple(dc, 0x0418, {word16(bottom), word16(right), word16(top), word16(left)});
 }
 
-BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
-    if (text == nullptr || length < 0 || length > 32767) return FALSE;
-    return record(dc, [&](GdiMetaDc& c) {
-        std::vector<uint16_t> p{static_cast<uint16_t>(length)};
-        putBytes(p, text, static_cast<size_t>(length));
-        p.push_back(word16(y));
-        p.push_back(word16(x));
-        c.emit(0x0521, p);
-    });
+BOOL GdiMetaDc::textOut(int x, int y, const char* text, int length) {
+    if (length > 32767) return FALSE;
+    std::lock_guard guard(lock);
+    std::vector<uint16_t> p{static_cast<uint16_t>(length)};
+    putBytes(p, text, static_cast<size_t>(length));
+    p.push_back(word16(y));
+    p.push_back(word16(x));
+    emit(0x0521, p);
+    return TRUE;
 }
 
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const int* dx) {
@@ -288,23 +285,31 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 
 namespace {
 
-// Records a setting and answers its previous value (fallback when dc is not
-// a metafile context).
+// Records a setting and answers its previous value.
+template <class Value>
+Value setting(GdiMetaDc& c, Value GdiMetaDc::*field, Value value, uint16_t function,
+              std::initializer_list<uint16_t> params) {
+    std::lock_guard guard(c.lock);
+    const Value previous = c.*field;
+    c.*field = value;
+    c.emit(function, params);
+    return previous;
+}
+// The same, fallback when dc is not a metafile context.
 template <class Value>
 Value setting(HDC dc, Value GdiMetaDc::*field, Value value, Value fallback, uint16_t function,
               std::initializer_list<uint16_t> params) {
     auto c = contextOf(dc);
-    if (!c) return fallback;
-    std::lock_guard guard(c->lock);
-    const Value previous = (*c).*field;
-    (*c).*field = value;
-    c->emit(function, params);
-    return previous;
+    return c ? setting(*c, field, value, function, params) : fallback;
 }
 
 std::initializer_list<uint16_t> noParams() { return {}; }
 
 }  // namespace
+
+int GdiMetaDc::setBackgroundMode(int mode) {
+    return setting(*this, &GdiMetaDc::backMode, mode, 0x0102, {word16(mode), 0});
+}
 
 COLORREF SetTextColor(HDC dc, COLORREF colour) {
     return setting(dc, &GdiMetaDc::textColour, colour, CLR_INVALID, 0x0209,
@@ -313,9 +318,6 @@ COLORREF SetTextColor(HDC dc, COLORREF colour) {
 COLORREF SetBkColor(HDC dc, COLORREF colour) {
     return setting(dc, &GdiMetaDc::backColour, colour, CLR_INVALID, 0x0201,
                    {static_cast<uint16_t>(colour & 0xFFFF), static_cast<uint16_t>(colour >> 16)});
-}
-int SetBkMode(HDC dc, int mode) {
-    return setting(dc, &GdiMetaDc::backMode, mode, 0, 0x0102, {word16(mode), 0});
 }
 UINT SetTextAlign(HDC dc, UINT align) {
     return setting(dc, &GdiMetaDc::textAlign, align, UINT(0xFFFFFFFF), 0x012E, {static_cast<uint16_t>(align), 0});

@@ -1,15 +1,22 @@
 // gdilite (inside): the state of a metafile device context.
 #pragma once
 
+#include "gdilite_context.h"
 #include "gdilite_dc.h"
 
 #include <mutex>
 #include <string>
 #include <vector>
 
-struct GdiMetaDc : W32Object {
+struct GdiMetaDc : GdiDc {
     GdiMetaDc();
     ~GdiMetaDc() override;
+
+    // A drawing object's creation record when it is first selected, then
+    // a select-object record of its slot.
+    HGDIOBJ select(HGDIOBJ handle, const std::shared_ptr<GdiDrawObject>& object) override;
+    int setBackgroundMode(int mode) override;
+    BOOL textOut(int x, int y, const char* text, int length) override;
 
     // Appends a record (size, function, parameter words).
     void emit(uint16_t function, const uint16_t* params, size_t count);

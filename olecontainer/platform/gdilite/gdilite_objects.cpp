@@ -1,5 +1,5 @@
 // gdilite: pens, brushes, fonts and the stock objects, each holding the
-// metafile record that creates it.
+// metafile record that creates it (a font also its logical font).
 #include "gdilite_drawing_object.h"
 
 #include <array>
@@ -40,12 +40,14 @@ GdiDrawObject::~GdiDrawObject() { forgetObject(this); }
 
 namespace {
 
+// Enters an object into the handle table; its handle.
+void* addObject(std::shared_ptr<GdiDrawObject> object) {
+    return w32lite::addHandle(std::move(object));
+}
+
 template <class Kind>
-Kind* addObject(GdiDrawObject::Kind kind, std::vector<uint16_t> record) {
-    auto object = std::make_shared<Kind>(kind, std::move(record));
-    Kind* raw = object.get();
-    w32lite::addHandle(std::move(object));
-    return raw;
+void* addObject(GdiDrawObject::Kind kind, std::vector<uint16_t> record) {
+    return addObject(std::make_shared<Kind>(kind, std::move(record)));
 }
 
 std::vector<uint16_t> penRecord(UINT style, long width, COLORREF colour) {
@@ -77,6 +79,8 @@ std::vector<uint16_t> fontRecord(const LOGFONTA& f) {
 
 }  // namespace
 
+GdiFont::GdiFont(const LOGFONTA& f) : GdiDrawObject(font, fontRecord(f)), logical(f) {}
+
 HPEN CreatePen(int style, int width, COLORREF colour) {
     return addObject<GdiPen>(GdiDrawObject::pen, penRecord(static_cast<UINT>(style), width, colour));
 }
@@ -101,7 +105,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
 
 HFONT CreateFontIndirectA(const LOGFONTA* font) {
     if (font == nullptr) return nullptr;
-    return addObject<GdiFont>(GdiDrawObject::font, fontRecord(*font));
+    return addObject(std::make_shared<GdiFont>(*font));
 }
 
 HGDIOBJ GetStockObject(int which) {
@@ -123,7 +127,7 @@ HGDIOBJ GetStockObject(int which) {
             LOGFONTA f{};
             f.lfWeight = 400;
             std::strcpy(f.lfFaceName, which == SYSTEM_FONT ? "System" : "Courier");
-            s = std::make_shared<GdiFont>(GdiDrawObject::font, fontRecord(f));
+            s = std::make_shared<GdiFont>(f);
         } else {
             return nullptr;
         }

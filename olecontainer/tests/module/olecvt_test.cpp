@@ -75,12 +75,14 @@ TEST_F(Olecvt, TranslatesInputsThroughTheModule) {
     EXPECT_EQ(readFile(dir_.file("out.jsonl")), r.out);
     EXPECT_EQ(run({"--out", dir_.file("no/such/dir/out.jsonl"), walk}).status, 2);
 
-    // A picture for people: well-formed SVG with one drawing per element.
+    // A picture for people: well-formed SVG with one drawing per element
+    // (and its style).
     const ProgramResult picture = run({"--svg", dir_.file("walk.svg"), walk});
     EXPECT_EQ(picture.status, 0) << picture.err;
     const ProgramResult parsed = runProgram(
         {"/usr/bin/python3", "-c",
-         "import sys, xml.etree.ElementTree as t; r = t.parse(sys.argv[1]).getroot(); print(len(list(r)))",
+         "import sys, xml.etree.ElementTree as t; r = t.parse(sys.argv[1]).getroot(); "
+         "print(len([c for c in r if not c.tag.endswith('style')]))",
          dir_.file("walk.svg")},
         {}, dir_.path());
     EXPECT_EQ(parsed.status, 0) << parsed.err;

@@ -2,7 +2,12 @@
  * libUEMF (Debian's libuemf-dev), an independent writer of the format:
  *   gcc make_wmf_fixtures.c -o /tmp/make_wmf_fixtures -luemf && /tmp/make_wmf_fixtures
  * run in this folder.  walk.wmf: a placeable header and one record of most
- * kinds the walk handles; long.wmf: over 1024 words (the completion bar). */
+ * kinds the walk handles; long.wmf: over 1024 words (the completion bar);
+ * polygons.wmf: filled polygons without outlines (a square with a square
+ * hole, a bow-tie, two disjoint triangles, a long star, an opaque
+ * rectangle) for comparing filled areas with other renderers;
+ * stroked-s.wmf, stroked-e.wmf: one large glyph of Helvetica each, for
+ * comparing stroked text with other renderers' text. */
 #include <uwmf.h>
 
 #include <stdio.h>
@@ -70,8 +75,71 @@ static void longFile(void) {
     (void)size;
 }
 
+static void polygons(void) {
+    WMFTRACK *wt;
+    wmf_start("polygons.wmf", 100000, 10000, &wt);
+    wmf_header_append((U_METARECORD *)U_WMRHEADER_set(NULL, 0), wt, 1);
+    U_POINT16 origin = {0, 0}, extent = {1000, 1000};
+    add(wt, U_WMRSETWINDOWORG_set(origin));
+    add(wt, U_WMRSETWINDOWEXT_set(extent));
+    add(wt, U_WMRSETPOLYFILLMODE_set(1)); /* alternate: parity */
+    add(wt, U_WMRSETBKMODE_set(2));       /* opaque: rectangles are filled */
+    add(wt, U_WMRCREATEPENINDIRECT_set(U_PEN_set(5, 0, U_RGB(0, 0, 0))));
+    add(wt, U_WMRSELECTOBJECT_set(0));
+    add(wt, U_WMRCREATEBRUSHINDIRECT_set(U_WLOGBRUSH_set(0, U_RGB(0, 0, 255), 0)));
+    add(wt, U_WMRSELECTOBJECT_set(1));
+    const uint16_t counts[2] = {5, 5};
+    const U_POINT16 holed[10] = {{50, 50},   {450, 50},  {450, 450}, {50, 450},  {50, 50},
+                                 {150, 150}, {350, 150}, {350, 350}, {150, 350}, {150, 150}};
+    add(wt, U_WMRPOLYPOLYGON_set(2, counts, holed));
+    const U_POINT16 bowtie[4] = {{550, 50}, {950, 450}, {950, 50}, {550, 450}};
+    add(wt, U_WMRPOLYGON_set(4, bowtie));
+    const uint16_t triangles[2] = {3, 3};
+    const U_POINT16 two[6] = {{50, 550}, {250, 550}, {150, 750}, {300, 800}, {450, 800}, {375, 950}};
+    add(wt, U_WMRPOLYPOLYGON_set(2, triangles, two));
+    U_POINT16 star[151];
+    for (int i = 0; i < 150; ++i) {
+        const double a = 6.283185307179586 * i / 150, r = (i % 2) ? 120 : 200;
+        star[i].x = (int16_t)(750 + r * __builtin_cos(a));
+        star[i].y = (int16_t)(700 + r * __builtin_sin(a));
+    }
+    star[150] = star[0];
+    add(wt, U_WMRPOLYGON_set(151, star));
+    U_RECT16 r = {500, 920, 980, 990};
+    add(wt, U_WMRRECTANGLE_set(r));
+    add(wt, U_WMREOF_set());
+    wmf_highwater(2); /* the header's object count: the pen and the brush */
+    wmf_finish(wt);
+    wmf_free(&wt);
+}
+
+static void glyph(const char *name, char *letter) {
+    WMFTRACK *wt;
+    wmf_start(name, 100000, 10000, &wt);
+    wmf_header_append((U_METARECORD *)U_WMRHEADER_set(NULL, 0), wt, 1);
+    U_POINT16 origin = {0, 0}, extent = {3000, 3000};
+    add(wt, U_WMRSETWINDOWORG_set(origin));
+    add(wt, U_WMRSETWINDOWEXT_set(extent));
+    add(wt, U_WMRSETBKMODE_set(1));
+    add(wt, U_WMRSETTEXTCOLOR_set(U_RGB(0, 0, 0)));
+    add(wt, U_WMRSETTEXTALIGN_set(24)); /* baseline, left */
+    U_FONT *font = U_FONT_set(-2000, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Helvetica");
+    add(wt, U_WMRCREATEFONTINDIRECT_set(font));
+    free(font);
+    add(wt, U_WMRSELECTOBJECT_set(0));
+    U_POINT16 at = {500, 2500};
+    add(wt, U_WMRTEXTOUT_set(at, letter));
+    add(wt, U_WMREOF_set());
+    wmf_highwater(1);
+    wmf_finish(wt);
+    wmf_free(&wt);
+}
+
 int main(void) {
     walk();
     longFile();
+    polygons();
+    glyph("stroked-s.wmf", "S");
+    glyph("stroked-e.wmf", "E");
     return 0;
 }

@@ -166,8 +166,14 @@ void writeChain(const ZelElmdscr* chain, std::ostream& out) {
     }
 }
 // A picture of the chain for people: SVG with y up, lines, line strings
-// and shapes as polylines and polygons, ellipses and arcs as ellipses,
-// texts as text; colours are grey levels of the element colour.
+// and shapes as polylines and polygons, shapes with holes and complex
+// shapes as paths filled by parity, ellipses and arcs as ellipses, texts
+// as text; colours are grey levels of the element colour.
+std::string greyOf(int32_t colour) {
+    const std::string level = std::to_string(colour);
+    return "rgb(" + level + "," + level + "," + level + ")";
+}
+
 std::string svgOf(const ZelElmdscr* chain) {
     std::ostringstream body;
     double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
@@ -179,12 +185,42 @@ std::string svgOf(const ZelElmdscr* chain) {
     for (size_t i = 0; i < n; ++i) {
         VennadokTestElement e{};
         if (vennadokTest_chainElement(chain, i, &e) != 0) break;
-        const std::string stroke = "rgb(" + std::to_string(e.colour) + "," + std::to_string(e.colour) + "," +
-                                   std::to_string(e.colour) + ")";
-        const std::string fill = e.fill < 0 ? "none"
-                                            : "rgb(" + std::to_string(e.fill) + "," + std::to_string(e.fill) + "," +
-                                                  std::to_string(e.fill) + ")";
-        if (e.pointCount != 0 && e.type != ZEL_ELEMENT_BSPLINE) {
+        const std::string stroke = greyOf(e.colour);
+        const std::string fill = e.fill < 0 ? "none" : greyOf(e.fill);
+        if ((e.type == ZEL_ELEMENT_CELL && e.groupedHole != 0) || e.type == ZEL_ELEMENT_COMPLEX_SHAPE) {
+            // One path of the outlines below it (holes by parity): shapes
+            // and complex shapes each a figure, lines, line strings and
+            // Bezier B-splines continuing the figure.
+            std::ostringstream d;
+            std::string areaFill = fill;
+            bool open = false;
+            size_t k = i + 1;
+            for (; k < n; ++k) {
+                VennadokTestElement c{};
+                if (vennadokTest_chainElement(chain, k, &c) != 0 || c.depth <= e.depth) break;
+                if (areaFill == "none" && c.fill >= 0) areaFill = greyOf(c.fill);  // a cell's from its shapes
+                if (c.type == ZEL_ELEMENT_SHAPE || c.type == ZEL_ELEMENT_COMPLEX_SHAPE) {
+                    if (open) d << "Z";
+                    open = false;
+                }
+                const bool bezier = c.type == ZEL_ELEMENT_BSPLINE && c.order == 4 && c.pointCount % 3 == 1;
+                for (size_t m = 0; m < c.pointCount; ++m) {
+                    const char* command = !open ? "M" : m == 0 ? nullptr : bezier ? (m % 3 == 1 ? "C" : " ") : "L";
+                    if (open && m == 0) continue;  // the figure's current point
+                    d << command << number(c.points[m].x) << ',' << number(-c.points[m].y);
+                    grow(c.points[m].x, -c.points[m].y);
+                    open = true;
+                }
+                if (c.type == ZEL_ELEMENT_SHAPE) {
+                    d << "Z";
+                    open = false;
+                }
+            }
+            if (open) d << "Z";
+            body << "<path d=\"" << d.str() << "\" fill-rule=\"evenodd\" stroke=\"" << stroke << "\" fill=\"" << areaFill
+                 << "\"/>\n";
+            i = k - 1;
+        } else if (e.pointCount != 0 && e.type != ZEL_ELEMENT_BSPLINE) {
             body << (e.type == ZEL_ELEMENT_SHAPE ? "<polygon" : "<polyline") << " points=\"";
             for (size_t k = 0; k < e.pointCount; ++k) {
                 body << (k == 0 ? "" : " ") << number(e.points[k].x) << ',' << number(-e.points[k].y);
@@ -216,6 +252,9 @@ std::string svgOf(const ZelElmdscr* chain) {
     std::ostringstream svg;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << number(low[0]) << ' ' << number(low[1]) << ' '
         << number(std::max(high[0] - low[0], 1.0)) << ' ' << number(std::max(high[1] - low[1], 1.0)) << "\">\n"
+        // Outlines of weight 0 are one pixel wide at any scale, as on the
+        // host's screen.
+        << "<style>*{vector-effect:non-scaling-stroke;stroke-width:1px}</style>\n"
         << body.str() << "</svg>\n";
     return svg.str();
 }
