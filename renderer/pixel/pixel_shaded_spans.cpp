@@ -338,14 +338,16 @@ void walkPart(ShadedTriangle& t, float R, float L, float slopeR, float slopeL, i
 }  // namespace
 
 void pixel_shadedTriangle(NodeMessage* message) {
-    const bool mode15 = message->opcode == 340;
+    pixel_shadeTriangle(message->words, message->wordCount, message->opcode == 340);
+}
+
+void pixel_shadeTriangle(const uint32_t* w, int wordCount, bool mode15) {
     ShadedTriangle t{};
     t.planes = mode15 ? 10 : 8;
     t.normal = 1;
     t.position = mode15 ? 6 : 4;
     t.inverseW = t.planes - 1;
-    if (message->wordCount < 10 + 3 * t.planes) return;
-    const uint32_t* w = message->words;
+    if (wordCount < 10 + 3 * t.planes) return;
     float s[10];
     for (int i = 0; i < 10; ++i) {
         s[i] = wordAt(w, i);
