@@ -211,6 +211,40 @@ TEST_F(ShadedTextures, TexelAlphaTestUsesThresholdZeroOr129WithMipMaps) {
     EXPECT_EQ(written(), 56 * 56);
 }
 
+// Routine bindings: the diffuse routine's colour replaces the texel, the
+// bump routine is called with the bump flag and its middle value keeps the
+// normal.
+int32_t routineFlags[2] = {-1, -1};
+float routineS = -1;
+void diffuseRoutine(float* out, const TextureSample* sample) {
+    routineFlags[0] = sample->flags;
+    routineS = sample->s;
+    out[0] = 40;
+    out[1] = 80;
+    out[2] = 120;
+}
+void bumpRoutine(float* out, const TextureSample* sample) {
+    routineFlags[1] = sample->flags;
+    out[0] = out[1] = 128;
+}
+
+TEST_F(ShadedTextures, RoutineBindingsGetThePixelsRecordWithTheBumpFlag) {
+    for (auto routine : {&diffuseRoutine, &bumpRoutine}) {
+        const auto id = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(routine));
+        pixel(152, {static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32), 0, 0, 0, 0});
+    }
+    pixel(160, {1u | 0u << 16});
+    pixel(160, {2u | 1u << 16});
+    pixelFloats(168, {1.0f, 4.0f});
+    pixel(720, {SHADE_DIFFUSE_NEAREST | SHADE_BUMP_NEAREST});
+    square(0.125f, 0, 1.0f / 64, 1.0f / 64);
+    EXPECT_EQ(routineFlags[0], 0);
+    EXPECT_EQ(routineFlags[1], kSampleBump);
+    EXPECT_GT(routineS, 0.125f);
+    EXPECT_EQ(written(), 56 * 56);
+    EXPECT_EQ(frameRow(30)[30], rgba(40, 80, 120, 0));
+}
+
 TEST_F(ShadedTextures, MipMapsFollowTheNeighbourEstimate) {
     // A checkerboard of single black and white texels: every mip level
     // above the first is its mean grey.
