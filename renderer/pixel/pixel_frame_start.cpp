@@ -1,8 +1,11 @@
 // The shading layer's frame start (opcode 8), its state at module start,
 // and the slots it serves in the pixel node's opcode table.
 #include "pixel_frame.h"
+#include "pixel_samplers.h"
 #include "pixel_shading.h"
 #include "pixel_textures.h"
+#include "pixel_triangles.h"
+#include "pixel_window.h"
 
 #include <algorithm>
 #include <iterator>
@@ -31,6 +34,8 @@ void pixelShading_start() {
 void pixel_frameStart(NodeMessage* /*message*/) {
     // The pipe's reset makes its context 0 current: the pixel side follows.
     pixel_selectContext(0);
+    pixel_resetTriangleModes();
+    pixelBindings_release();
     pixel_endShadowPass();
     pixel_releaseShadowMaps();
     std::fill(std::begin(pixelShading.ambientColour), std::end(pixelShading.ambientColour), 0.0f);
@@ -44,6 +49,7 @@ void pixel_frameStart(NodeMessage* /*message*/) {
     for (int list = 0; list < 4; ++list) pixel_lightList(ctx, list) = nullptr;
     pixelShading.eyeDepth = false;
     drawMapIds();
+    window_releaseAccumulator();
     pixelShading.accumulatorId = ++pixelShading.idCounter;
 }
 

@@ -1,8 +1,10 @@
 // The shaded spans of triangle modes 14 and 15: the trapezoid walk over
-// the perspective-divided planes of normal and eye-space position, and at
-// each pixel the depth test, the light lists with specular terms, shadows
-// and sky sums, the depth cue and blending.
+// the perspective-divided planes of normal, texture coordinates and
+// eye-space position, and at each pixel the depth test, the diffuse
+// texture with its alpha test, the bump texture, the light lists with
+// specular terms, shadows and sky sums, the depth cue and blending.
 #include "pixel_frame.h"
+#include "pixel_samplers.h"
 #include "pixel_shading.h"
 #include "pixel_state.h"
 
@@ -22,6 +24,17 @@ constexpr int kMaxPlanes = 10;
 // Set-up words beyond this magnitude cannot come from a clipped triangle
 // on a 16-bit screen; such a message draws nothing.
 constexpr float kWordLimit = 65536.0f;
+constexpr uint32_t kDiffuseBits = SHADE_DIFFUSE_NEAREST | SHADE_DIFFUSE_FILTERED;
+constexpr uint32_t kBumpBits = SHADE_BUMP_NEAREST | SHADE_BUMP_FILTERED;
+// Texel alphas above the threshold fail the alpha test.
+constexpr float kMipAlphaThreshold = 129.0f;
+
+// One texture role of a triangle: its binding (null: untextured) and
+// sampler.
+struct TextureRole {
+    TextureBinding* binding = nullptr;
+    Sampler sampler = nullptr;
+};
 
 struct ShadedTriangle {
     int planes;
@@ -33,7 +46,55 @@ struct ShadedTriangle {
     bool noColour;  // the shadow-pass flag: depth only
     bool inMap;     // the depth buffer is a shadow map
     float blend;
+    // Mode 15's textures: s and t planes, the roles in use, the mip
+    // estimate's previous coordinates and the alpha threshold.
+    int texture;    // first plane (s), or -1
+    TextureRole diffuse, bump;
+    bool mip;
+    float previousS, previousT;
+    float alphaThreshold;
 };
+
+// The role's binding when the flags ask for it and it can be sampled.
+TextureRole roleFor(uint32_t flags, uint32_t bits, TextureBinding* binding, Sampler sampler) {
+    TextureRole role;
+    if ((flags & bits) != 0 && binding_usable(binding)) {
+        role.binding = binding;
+        role.sampler = sampler;
+    }
+    return role;
+}
+
+// Samples a role at (s, t) with mip estimate d into out (0-255 floats):
+// a routine binding gets the pixel's record, an image binding its sampler.
+void sampleRole(const TextureRole& role, float s, float t, float d, int x, int k, float z, float q, int32_t flags,
+                float* out) {
+    for (int c = 0; c < 4; ++c) out[c] = 0.0f;
+    if (role.binding->routine != nullptr) {
+        TextureSample sample;
+        std::memcpy(sample.origin, drawingState.textureOrigin, sizeof sample.origin);
+        sample.flags = flags;
+        sample.column = static_cast<float>(x);
+        sample.row = static_cast<float>(k * nodeLink.nodeCount + nodeLink.nodeNumber);
+        sample.depth = z;
+        sample.invW = q != 0.0f ? 1.0f / q : 0.0f;
+        sample.s = s;
+        sample.t = t;
+        role.binding->routine(out, &sample);
+        return;
+    }
+    SamplePosition at;
+    at.u = texture_prepare(s);
+    at.v = texture_prepare(t);
+    at.d = d;
+    role.sampler(out, role.binding, at);
+}
+
+void cross(const float* a, const float* b, float* out) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
 
 float wordAt(const uint32_t* w, int i) {
     float f;
@@ -55,9 +116,19 @@ void addScaled(float* sum, const float* term, float scale) {
     for (int c = 0; c < 3; ++c) sum[c] += term[c] * scale;
 }
 
+// The diffuse term of a light: its colour times the textured diffuse
+// colour cd, or (cd null) its diffuse product.
+const float* diffuseTerm(const PixelLight& l, const float* cd, float* term) {
+    if (cd == nullptr) return l.diffuseProduct;
+    for (int c = 0; c < 3; ++c) term[c] = l.colour[c] * cd[c];
+    return term;
+}
+
 // The light lists summed at point p with unit normal n and reflected view
-// vector r into sum.
-void sumLights(const ShadedTriangle& t, const float* p, const float* n, const float* r, float* sum) {
+// vector r into sum; cd is the textured diffuse colour or null.
+void sumLights(const ShadedTriangle& t, const float* p, const float* n, const float* r, const float* cd,
+               float* sum) {
+    float term[3];
     PixelContext* ctx = pixel_context();
     const float exponent = pixelShading.material[9];
     const bool specular = pixelShading.specularOn;
@@ -67,7 +138,7 @@ void sumLights(const ShadedTriangle& t, const float* p, const float* n, const fl
         const float f = shadows && (t.flags & static_cast<uint32_t>(l->shadowFlag)) != 0 ? pixel_shadowFactor(*l, p) : 1.0f;
         const float c = dot(l->direction, n) * directWeight;
         if (c > 0.0f) {
-            addScaled(sum, l->diffuseProduct, c * f);
+            addScaled(sum, diffuseTerm(*l, cd, term), c * f);
             const float s = directWeight * dot(r, l->direction);
             if (specular && s > 0.0f) addScaled(sum, l->specularProduct, pipe_intPower(s, exponent) * f);
         }
@@ -98,7 +169,7 @@ void sumLights(const ShadedTriangle& t, const float* p, const float* n, const fl
             const float c = dot(v, n);
             if (!(c > 0.0f)) continue;
             const float f = shadows && (t.flags & static_cast<uint32_t>(l->shadowFlag)) != 0 ? pixel_shadowFactor(*l, p) : 1.0f;
-            addScaled(sum, l->diffuseProduct, g * c * a * f);
+            addScaled(sum, diffuseTerm(*l, cd, term), g * c * a * f);
             const float s = dot(r, v);
             if (specular && s > 0.0f) addScaled(sum, l->specularProduct, pipe_intPower(s, exponent) * g * a * f);
         }
@@ -111,10 +182,48 @@ uint32_t channelByte(float c) {
     return rounded > 255.0f ? 255u : static_cast<uint32_t>(rounded);
 }
 
-// The colour of one pixel from the planes' values at it (0-255 floats).
-void shadePixel(const ShadedTriangle& t, const float* v, float q, const float* p, float e, float* colour) {
+// The colour of one pixel from the planes' values at it (0-255 floats);
+// false when the diffuse texel fails the alpha test.
+bool shadePixel(ShadedTriangle& t, const float* v, float q, const float* p, float e, int x, int k, float z,
+                float* colour) {
     float n[3] = {v[t.normal] * q, v[t.normal + 1] * q, v[t.normal + 2] * q};
     unit(n);
+    const float* ambient = pixelShading.ambientTerm;
+    float textured[3], texturedAmbient[3];
+    const float* cd = nullptr;
+    if (t.texture >= 0) {
+        const float s = v[t.texture] * q, tt = v[t.texture + 1] * q;
+        float d = 0.0f;
+        if (t.mip) {
+            d = (std::fabs(tt - t.previousT) + std::fabs(s - t.previousS)) * 0.5f;
+            t.previousS = s;
+            t.previousT = tt;
+        }
+        if (t.diffuse.binding != nullptr) {
+            float texel[4];
+            sampleRole(t.diffuse, s, tt, d, x, k, z, q, 0, texel);
+            if (drawingState.alphaTest != 0 && texel[3] > t.alphaThreshold) return false;
+            const TextureBlend& b = pixel_textureBlend();
+            for (int c = 0; c < 3; ++c) {
+                texturedAmbient[c] = texel[c] * pixelShading.ambientColour[c] * pixelShading.material[c] * b.k +
+                                     pixelShading.ambientTerm[c] * b.keep;
+                textured[c] = texel[c] * b.k + pixelShading.coefficients[3 + c] * b.keep;
+            }
+            ambient = texturedAmbient;
+            cd = textured;
+        }
+        if (t.bump.binding != nullptr) {
+            float texel[4];
+            sampleRole(t.bump, s, tt, d, x, k, z, q, kSampleBump, texel);
+            const float du = texel[0] / 256.0f - 0.5f, dv = texel[1] / 256.0f - 0.5f;
+            const float scale = pixel_textureBlend().bumpScale;
+            float sn[3], tn[3];
+            cross(pixelShading.bumpS, n, sn);
+            cross(pixelShading.bumpT, n, tn);
+            for (int c = 0; c < 3; ++c) n[c] += scale * (du * sn[c] - dv * tn[c]);
+            unit(n);
+        }
+    }
     float r[3];
     if (t.perspective) {
         float view[3] = {p[0], p[1], p[2]};
@@ -128,10 +237,10 @@ void shadePixel(const ShadedTriangle& t, const float* v, float q, const float* p
     }
     unit(r);
     if ((t.flags & SHADE_LIGHTING) != 0) {
-        for (int c = 0; c < 3; ++c) colour[c] = pixelShading.ambientTerm[c];
-        sumLights(t, p, n, r, colour);
+        for (int c = 0; c < 3; ++c) colour[c] = ambient[c];
+        sumLights(t, p, n, r, cd, colour);
     } else {
-        for (int c = 0; c < 3; ++c) colour[c] = pixelShading.coefficients[3 + c];
+        for (int c = 0; c < 3; ++c) colour[c] = cd != nullptr ? cd[c] : pixelShading.coefficients[3 + c];
     }
     if ((t.flags & SHADE_DEPTH_CUE) != 0) {
         // Near depth, far depth, near value, far value, colour, slope.
@@ -139,6 +248,7 @@ void shadePixel(const ShadedTriangle& t, const float* v, float q, const float* p
         const float value = e <= cue[0] ? cue[2] : e < cue[1] ? cue[2] + (e - cue[0]) * cue[7] : cue[3];
         for (int c = 0; c < 3; ++c) colour[c] = cue[4 + c] * value * 255.0f + colour[c] * (1.0f - value);
     }
+    return true;
 }
 
 float* depthRow(int k) {
@@ -159,6 +269,12 @@ void drawRow(ShadedTriangle& t, int k, int xl, int xr, float xs) {
     if (right < left) return;
     float v[kMaxPlanes];
     for (int i = 0; i < t.planes; ++i) v[i] = t.value[i] - (xs - static_cast<float>(right)) * t.a[i];
+    if (t.mip) {
+        // The estimate starts from the column right of the row's first pixel.
+        const float q = 1.0f / (v[t.inverseW] + t.a[t.inverseW]);
+        t.previousS = (v[t.texture] + t.a[t.texture]) * q;
+        t.previousT = (v[t.texture + 1] + t.a[t.texture + 1]) * q;
+    }
     uint32_t* row = t.noColour ? nullptr : frameRow(k);
     float* depth = depthRow(k);
     const bool writeDepth = (t.flags & SHADE_NO_DEPTH_WRITE) == 0;
@@ -177,7 +293,7 @@ void drawRow(ShadedTriangle& t, int k, int xl, int xr, float xs) {
         if (!t.noColour) {
             if (row == nullptr) return;
             float colour[3];
-            shadePixel(t, v, q, p, e, colour);
+            if (!shadePixel(t, v, q, p, e, x, k, z, colour)) return;
             const uint32_t old = row[x];
             uint32_t pixel = 0;
             for (int c = 0; c < 3; ++c) {
@@ -222,14 +338,16 @@ void walkPart(ShadedTriangle& t, float R, float L, float slopeR, float slopeL, i
 }  // namespace
 
 void pixel_shadedTriangle(NodeMessage* message) {
-    const bool mode15 = message->opcode == 340;
+    pixel_shadeTriangle(message->words, message->wordCount, message->opcode == 340);
+}
+
+void pixel_shadeTriangle(const uint32_t* w, int wordCount, bool mode15) {
     ShadedTriangle t{};
     t.planes = mode15 ? 10 : 8;
     t.normal = 1;
     t.position = mode15 ? 6 : 4;
     t.inverseW = t.planes - 1;
-    if (message->wordCount < 10 + 3 * t.planes) return;
-    const uint32_t* w = message->words;
+    if (wordCount < 10 + 3 * t.planes) return;
     float s[10];
     for (int i = 0; i < 10; ++i) {
         s[i] = wordAt(w, i);
@@ -242,6 +360,13 @@ void pixel_shadedTriangle(NodeMessage* message) {
     if (!t.noColour && f.frame == nullptr) return;
     t.perspective = pipeNode.current == nullptr || pipeNode.current->projectionKind != PIPE_PROJECTION_PARALLEL;
     t.blend = drawingState.blending ? drawingState.blend : 0.0f;
+    t.texture = mode15 && (t.flags & kShadeTextureBits) != 0 ? 4 : -1;
+    if (t.texture >= 0) {
+        t.diffuse = roleFor(t.flags, kDiffuseBits, pixel_diffuseBinding(), sampler_diffuseFor(t.flags));
+        t.bump = roleFor(t.flags, kBumpBits, pixel_bumpBinding(), sampler_bumpFor(t.flags));
+        t.mip = (t.flags & SHADE_MIP_MAPS) != 0;
+    }
+    t.alphaThreshold = t.mip ? kMipAlphaThreshold : 0.0f;
     const float R = s[0] - 1.0f, L = s[0];
     const int k0 = s[3] - 0.5f >= 0.0f ? static_cast<int>(s[3] - 0.5f) : -1;
     const int kB = static_cast<int>(s[4] + 0.5f);

@@ -145,8 +145,10 @@ void pixel_shadowPassEnd(NodeMessage* message);
 void pixel_shadowMatrix(NodeMessage* message);
 void pixel_shadowRead(NodeMessage* message);
 void pixel_shadowWrite(NodeMessage* message);
-// Triangle modes 14 and 15 (opcodes 336 and 340).
+// Triangle modes 14 and 15 (opcodes 336 and 340); the set-up words of
+// either mode (the mode table's entries draw through the same walk).
 void pixel_shadedTriangle(NodeMessage* message);
+void pixel_shadeTriangle(const uint32_t* words, int wordCount, bool mode15);
 
 // Installs the handlers of the shading layer and the shadow maps.
 void pixelShading_install(PixelHandler* table);

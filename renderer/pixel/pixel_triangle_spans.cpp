@@ -8,6 +8,7 @@
 #include "pixel_state.h"
 #include "pixel_raster.h"
 #include "pixel_samplers.h"
+#include "pixel_shading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,4 +277,9 @@ void span_index(const TriangleSpans& t) {
     });
 }
 
-void span_shaded(const TriangleSpans&) {}
+void span_shaded(const TriangleSpans& t) {
+    uint32_t words[kTriangleHeaderWords + 3 * kMaxTrianglePlanes];
+    std::memcpy(words, t.header, sizeof t.header);
+    std::memcpy(words + kTriangleHeaderWords, t.planes, sizeof(float) * 3 * t.planeCount);
+    pixel_shadeTriangle(words, kTriangleHeaderWords + 3 * t.planeCount, t.planeCount == kMaxTrianglePlanes);
+}

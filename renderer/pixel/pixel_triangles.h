@@ -50,8 +50,7 @@ void span_texturedImageBlended(const TriangleSpans& t);
 void span_texturedRoutine(const TriangleSpans& t);
 void span_texturedRoutineBlended(const TriangleSpans& t);
 void span_index(const TriangleSpans& t);
-// The per-pixel shading of modes 14 and 15 belongs to the shading layer;
-// until it draws, these triangles draw nothing.
+// Modes 14 and 15: the shading layer's per-pixel spans.
 void span_shaded(const TriangleSpans& t);
 
 // The mode table, reset from the constant table (frame start, node

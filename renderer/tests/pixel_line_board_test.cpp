@@ -3,8 +3,10 @@
 // colour, the line set and point routine chosen by the mode words 124 and
 // 128, the depth buffer the buffer mode brings, every written pixel handed
 // to the host at once (and none while host output is off), no frame store
-// drawing nothing; and points drawn through glistova.so by artscene.
+// drawing nothing; and points, and lines by move and draw (slots 73, 74),
+// drawn through glistova.so by artscene.
 #include "pixel_fixture.h"
+#include "line_reference.h"
 
 #include "art_glue.h"
 #include "node_link.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <map>
@@ -244,6 +247,80 @@ TEST_F(PixelLineBoard, ArtscenePointsReachTheHostView) {
                                 "((4, 4), (10, 5), (11, 5), (5, 4))])\" > pil.txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile((dir / "err.txt").string());
     EXPECT_EQ(readFile((dir / "pil.txt").string()), "[(200, 0, 0), (60, 0, 0), (139, 0, 0), (0, 0, 0)]\n");
+}
+
+
+// Lines by move and draw (slots 73 and 74, opcodes 224 and 228) through
+// glistova.so by artscene: the pipe's set-up gives the design's cases,
+// and antialiased lines over a plain one mix old x keep + c x (1 - keep)
+// toward zero, with keep from the double-precision reference.
+TEST_F(PixelLineBoard, ArtsceneLinesByMoveAndDraw) {
+    writeFile("lines.art",
+              "1 0\n"
+              "view 1\n"
+              "131 32 24\n"
+              "134 0 32 0 24\n"
+              "91 0 32 24 0\n"          // ortho 2D: design units are pixels, y down
+              "115 0.8 0 0\n"
+              "73 1 2 0\n"              // horizontal (1, 2)-(5, 2)
+              "74 5 2 0\n"
+              "73 0 0 0\n"              // diagonal (0, 0)-(1, 1)
+              "74 1 1 0\n"
+              "115 0 0.8 0\n"
+              "73 2 18 0\n"             // a plain green row under the antialiased lines
+              "74 30 18 0\n"
+              "110 2\n"                 // antialiased lines, opcode 128
+              "115 0.8 0 0\n"
+              "73 4.296875 8.140625 0\n"           // shallow: classes 1 and 2
+              "74 26.578125 21.703125 0\n"
+              "73 27.453125 6.421875 0\n"
+              "74 6.046875 20.171875 0\n"
+              "73 20.109375 3.234375 0\n"             // steep: class 0
+              "74 17.390625 22.078125 0\n"
+              "png lines.png\n");
+    const std::string command = "cd '" + dir.string() + "' && '" ARTSCENE_PATH "' --size 32x24 lines.art "
+                                ">out.txt 2>err.txt && /usr/bin/python3 -c \"from PIL import Image; "
+                                "open('lines.rgb', 'wb').write(Image.open('lines.png').convert('RGB').tobytes())\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile((dir / "err.txt").string());
+    const std::string rgb = readFile((dir / "lines.rgb").string());
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(kW * kH * 3));
+    auto at = [&](int x, int k, int c) { return static_cast<int>(static_cast<uint8_t>(rgb[(k * kW + x) * 3 + c])); };
+
+    // The plain cases: rows 0-2 hold exactly their pixels.
+    const std::vector<std::pair<int, int>> plain = {{0, 0}, {1, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}};
+    for (int k = 0; k < 3; ++k) {
+        for (int x = 0; x < kW; ++x) {
+            const bool lit = std::find(plain.begin(), plain.end(), std::pair{x, k}) != plain.end();
+            EXPECT_EQ(at(x, k, 0), lit ? 204 : 0) << x << ", " << k;
+        }
+    }
+    // The antialiased lines, each drawn over what was there before it.
+    const RefEnds lines[] = {{4.296875, 8.140625, 0, 26.578125, 21.703125, 0},
+                              {27.453125, 6.421875, 0, 6.046875, 20.171875, 0},
+                              {20.109375, 3.234375, 0, 17.390625, 22.078125, 0}};
+    std::vector<double> red(kW * kH, 0), green(kW * kH, 0);
+    for (int x = 2; x <= 30; ++x) green[18 * kW + x] = 204;
+    for (const RefEnds& e : lines) {
+        const auto [cls, record] = refLineRecord(e);
+        const RefResult ref = refLine(LINES_ANTIALIASED, cls, record);
+        ASSERT_GT(ref.closest, 1e-4) << e.xa;
+        for (const auto& [p, v] : ref.pixels) {
+            if (p.first < 0 || p.first >= kW || p.second < 0 || p.second >= kH) continue;
+            const int i = p.second * kW + p.first;
+            red[i] = std::floor(std::clamp(red[i] * v.keep + 204.0 * (1 - v.keep), 0.0, 255.0));
+            green[i] = std::floor(std::clamp(green[i] * v.keep, 0.0, 255.0));
+        }
+    }
+    int mixed = 0;
+    for (int k = 3; k < kH; ++k) {
+        for (int x = 0; x < kW; ++x) {
+            const int i = k * kW + x;
+            EXPECT_NEAR(at(x, k, 0), red[i], 1) << x << ", " << k;
+            EXPECT_NEAR(at(x, k, 1), green[i], 1) << x << ", " << k;
+            mixed += red[i] > 0 && green[i] > 0;
+        }
+    }
+    EXPECT_GT(mixed, 2) << "antialiased pixels over the green row";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "pixel_frame.h"
 #include "pixel_node.h"
 #include "pixel_shading.h"
+#include "pixel_triangles.h"
+#include "board_message.h"
 #include "gl_phong.h"
 #include "shaded_sphere.h"
 
@@ -373,6 +375,37 @@ TEST_F(ShadedSpansTest, WithoutADepthBufferTheSpansDrawUntested) {
     const auto triangles = sphere();
     draw(triangles);
     EXPECT_GT(compare(s, triangles, 2), 1000);
+}
+
+TEST_F(ShadedSpansTest, Modes14And15ReachTheShadingLayerBySlotAndByTheModeTable) {
+    // The shading layer installs its slots after the triangle entry.
+    EXPECT_EQ(pixelOpcodeTable[336 / 4], pixel_shadedTriangle);
+    EXPECT_EQ(pixelOpcodeTable[340 / 4], pixel_shadedTriangle);
+    PixelHandler table[kOpcodeSlots] = {};
+    pixel_installHandlers(table);
+    EXPECT_EQ(table[336 / 4], pixel_shadedTriangle);
+    EXPECT_EQ(table[340 / 4], pixel_shadedTriangle);
+    EXPECT_EQ(table[332 / 4], pixel_drawTriangle);
+    Scene s;
+    s.lights.push_back({1, unit({0.4, 0.5, 0.77}), {1.0, 0.9, 0.8}, 0, false});
+    s.lights.push_back({2, {0.9, 0.7, -3.2}, {0.9, 0.95, 1.0}, 0.05, false});
+    useScene(s);
+    const auto triangles = sphere();
+    draw(triangles);
+    const std::vector<uint32_t> bySlot(frameStore.frame, frameStore.frame + kSize * kSize);
+    // The same set-ups through the mode table's entries of mode 14.
+    std::fill(frameStore.frame, frameStore.frame + kSize * kSize, kUnwritten);
+    std::fill(frameStore.depth, frameStore.depth + kSize * kSize, 2.0f);
+    for (std::vector<uint32_t>& words : sphere_setupMessages(triangles)) {
+        NodeMessage m{};
+        m.opcode = 336;
+        m.wordCount = static_cast<int16_t>(words.size());
+        m.words = words.data();
+        pixel_drawTriangle(&m);
+    }
+    const std::vector<uint32_t> byTable(frameStore.frame, frameStore.frame + kSize * kSize);
+    EXPECT_EQ(byTable, bySlot);
+    EXPECT_GT(std::count_if(bySlot.begin(), bySlot.end(), [](uint32_t p) { return p != kUnwritten; }), 1000);
 }
 
 TEST_F(ShadedSpansTest, ShortAndUnusableMessagesDrawNothing) {

@@ -5,11 +5,15 @@
 #include "pixel_shading_fixture.h"
 
 #include "node_link.h"
+#include "art_table.h"
 #include "pipe_context.h"
 #include "pixel_state.h"
 #include "pixel_frame.h"
 #include "pixel_shading.h"
+#include "pixel_samplers.h"
 #include "pixel_textures.h"
+#include "pixel_triangles.h"
+#include "pixel_window.h"
 #include "vennadok_test.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +211,37 @@ TEST_F(PixelShadingTest, FrameStartClearsLightsAmbientMapsAndDrawsNewIds) {
     // Material survives the frame; context 3 keeps its own lights.
     EXPECT_FLOAT_EQ(pixelShading.coefficients[0], 0.5f * 255);
     EXPECT_EQ(pixel_lightList(pixel_contextAt(3), 1), pixel_lights(pixel_contextAt(3)));
+}
+
+void sampleNothing(float*, const TextureSample*) {}
+
+TEST_F(PixelShadingTest, FrameStartResetsTheModeTableAndReleasesBindingsAndTheAccumulator) {
+    screen(16, 16, 1.0f);
+    artCall<134>(0, 15, 0, 15);
+    static const uint32_t texels[4] = {1, 2, 3, 4};
+    const auto address = reinterpret_cast<uintptr_t>(texels);
+    const auto routine = reinterpret_cast<uintptr_t>(&sampleNothing);
+    for (int round = 0; round < 2; ++round) {
+        pixel(152, {static_cast<uint32_t>(address), static_cast<uint32_t>(uint64_t{address} >> 32), 2, 0, 2, 0});
+        pixel(152, {static_cast<uint32_t>(routine), static_cast<uint32_t>(uint64_t{routine} >> 32), 0, 0, 0, 0});
+        pixel(160, {2u | 0u << 16});  // the routine binding as diffuse: mode 11 takes the routine pair
+        pixel(160, {1u | 1u << 16});
+        ASSERT_EQ(pixel_bindingCount(), 2);
+        ASSERT_EQ(pixel_triangleModes()[kModeTextured].routines[0], span_texturedRoutine);
+        pixel(132, {1, 0, bits(0.5f), 0});
+        ASSERT_TRUE(window_accumulatorInUse());
+        pixel(8, {});
+        SCOPED_TRACE(round);
+        EXPECT_EQ(pixel_bindingCount(), 0);
+        EXPECT_EQ(pixel_diffuseBinding(), nullptr);
+        EXPECT_EQ(pixel_bumpBinding(), nullptr);
+        EXPECT_EQ(pixel_triangleModes()[kModeTextured].routines[0], span_texturedImage);
+        EXPECT_EQ(pixel_triangleModes()[kModeTextured].routines[1], span_texturedImageBlended);
+        EXPECT_FALSE(window_accumulatorInUse());
+        // Nothing to add to: a second pass of the old sums does nothing.
+        pixel(132, {0, 1, bits(0.5f), 0});
+        EXPECT_FALSE(window_accumulatorInUse());
+    }
 }
 
 TEST_F(PixelShadingTest, AGrowthWithoutMemoryKeepsTheTableAndSetsStatus11) {
