@@ -31,6 +31,13 @@ struct ZelElmdscr {
     std::vector<uint16_t> text;
     bool groupedHole = false;
     bool hole = false;
+    // design properties
+    int32_t level = 0;
+    uint32_t graphicGroup = 0;
+    int32_t locked = 0;
+    std::vector<std::vector<uint8_t>> linkages;
+    int32_t transformWords = 0;  // cells: words of transform set
+    int32_t transform[9] = {};
 };
 static_assert(offsetof(ZelElmdscr, header) == 0);
 
@@ -40,5 +47,9 @@ ZelElmdscr* newElement(int32_t type);
 void deleteElement(ZelElmdscr* d);
 size_t liveElements();
 void resetColourTable();
+// A deep copy of one descriptor and its components (not what follows it).
+ZelElmdscr* copyElement(const ZelElmdscr& d);
+// The element's range (components included), rounded outwards.
+void elementRange(const ZelElmdscr& d, int32_t range[6]);
 
 }  // namespace vennadok
