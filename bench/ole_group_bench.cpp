@@ -101,8 +101,8 @@ void BM_HostDeleteAndAdd(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ReplaceGroup)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HostDeleteAndAdd)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceGroup)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostDeleteAndAdd)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

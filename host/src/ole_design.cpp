@@ -29,7 +29,8 @@ void resetDesign() {
 }
 
 void addCopies(DesignState& s, const ZelElmdscr* chain) {
-    for (const ZelElmdscr* d = chain; d != nullptr; d = d->next) s.entries.push_back(DesignEntry{copyElement(*d), false});
+    for (const ZelElmdscr* d = chain; d != nullptr; d = d->next)
+        s.entries.push_back(DesignEntry{copyElement(*d), false, d->graphicGroup});
 }
 
 }  // namespace vennadok

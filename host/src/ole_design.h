@@ -13,6 +13,7 @@ namespace vennadok {
 struct DesignEntry {
     ZelElmdscr* element = nullptr;  // owned; one top element (next is null)
     bool deleted = false;
+    uint32_t graphicGroup = 0;  // the element's, kept here for scans
 };
 
 struct DesignState {

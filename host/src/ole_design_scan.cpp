@@ -33,14 +33,15 @@ bool hasLinkage(const ZelElmdscr& d, int32_t identifier, int32_t number) {
     return false;
 }
 
-bool selects(const ZelScanList& list, const ZelElmdscr& d) {
+bool selects(const ZelScanList& list, const vennadok::DesignEntry& e) {
+    const ZelElmdscr& d = *e.element;
     switch (list.words[0]) {
     case kLinkageScan: {
         const int32_t number = int32_t(uint32_t(list.words[9]) & 0xFFFF) | int32_t(uint32_t(list.words[10]) << 16);
         return hasLinkage(d, list.words[8], number);
     }
     case kGroupScan:
-        return d.graphicGroup == uint32_t(list.words[2]);
+        return e.graphicGroup == uint32_t(list.words[2]);
     default:
         return true;
     }
@@ -96,7 +97,7 @@ int zelScan_file(int32_t* buffer, int32_t* size, ZelScanList* list, int32_t* pos
     int32_t n = 0;
     while (at < end && n < *size) {
         const vennadok::DesignEntry& e = s.entries[at];
-        if (!e.deleted && selects(*list, *e.element)) buffer[n++] = int32_t(at);
+        if (!e.deleted && selects(*list, e)) buffer[n++] = int32_t(at);
         ++at;
     }
     *size = n;
