@@ -13,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         vennadokTest_setCallLog(0);
+        vennadokTest_setCapture(1);
         initialize(0, 0, nullptr, 0x500);
         bramholdUtil_getConfiguration(nullptr);
         return true;
@@ -38,5 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w_updategg(text.c_str());
     vennadokTest_reset();
     vennadokTest_setCallLog(0);
+    vennadokTest_setCapture(1);  // the host printer's texts stay in memory
     return 0;
 }
