@@ -20,7 +20,7 @@ DesignState& designState() {
 void resetDesign() {
     DesignState& s = designState();
     std::lock_guard guard(s.lock);
-    for (DesignEntry& e : s.entries) deleteElement(e.element);
+    for (DesignEntry& e : s.entries) freeElement(e.element);
     s.entries.clear();
     s.undo.clear();
     s.scanAnswer = 0;

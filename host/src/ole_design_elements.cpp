@@ -30,6 +30,15 @@ ZelElmdscr* copyElement(const ZelElmdscr& d) {
     return c;
 }
 
+void freeElement(ZelElmdscr* d) {
+    for (ZelElmdscr* c = d->components; c != nullptr;) {
+        ZelElmdscr* next = c->next;
+        freeElement(c);
+        c = next;
+    }
+    deleteElement(d);
+}
+
 namespace {
 
 struct Box {

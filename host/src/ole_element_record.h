@@ -49,6 +49,8 @@ size_t liveElements();
 void resetColourTable();
 // A deep copy of one descriptor and its components (not what follows it).
 ZelElmdscr* copyElement(const ZelElmdscr& d);
+// Frees one descriptor and its components (not what follows it).
+void freeElement(ZelElmdscr* d);
 // The element's range (components included), rounded outwards.
 void elementRange(const ZelElmdscr& d, int32_t range[6]);
 
