@@ -213,6 +213,9 @@ typedef struct ZelTcb {
     uint32_t unitFactorA;  /* the design's two unit factors */
     uint32_t unitFactorB;
     char designFileName[ZEL_MAXPATH]; /* full name of the current design file; "" = none */
+    /* OLE container: design */
+    uint16_t graphicGroup; /* the design's graphic-group counter: the next group number */
+    int32_t dimension;     /* 2 in a 2D design, 3 in a 3D one */
 } ZelTcb;
 
 VENNADOK_API extern ZelTcb* tcbP;
@@ -429,9 +432,11 @@ VENNADOK_API uint32_t* zelVideo_getMemory(int32_t physicalWidth, int32_t physica
 /* Records an event of a kind (2: a module's wait that failed) with its text
  * (logged with the words {kind} and the text). */
 VENNADOK_API void zelWin32_recordEvent(int kind, const char* text);
-/* Gives every element of the chain the graphic group number (logged with
- * the words {chain, group}); 0. */
-VENNADOK_API int zelElmdscr_setProperties(ZelElmdscr* chain, uint32_t graphicGroup);
+/* Sets properties of every element of the chain (components too); a null
+ * pointer leaves that property: level, graphic group, lock (1 = locked).
+ * Logged with the words {chain, group or -1, lock or -1}; 0. */
+VENNADOK_API int zelElmdscr_setProperties(ZelElmdscr* chain, const int32_t* level, const uint32_t* graphicGroup,
+                                          const int32_t* locked);
 
 /* ---- OLE container: the host's window data ------------------------------ */
 /* Copies the host's item `which` (110: the main window handle, ...) into
@@ -506,6 +511,94 @@ VENNADOK_API int zelClip_element(ZelElmdscr** inside, const ZelElmdscr* element,
  * that is not closed. */
 VENNADOK_API int zelPattern_addAssociative(ZelElmdscr* element, int32_t modifiers, double space1, double angle1,
                                            double space2, double angle2);
+/* ---- OLE container: design -----------------------------------------------
+ * The master design file: elements at file positions 0, 1, ... (one top
+ * element a position, with its components), each with a deleted flag, a
+ * graphic group, a lock and user-data linkages.  Each call is logged. */
+
+/* A range box: low x, y, z, high x, y, z in design units. */
+typedef int32_t ZelRange[6];
+/* The routine the element operations call for each element with the
+ * element's range; its result is ignored. */
+typedef int (*ZelElementRoutine)(ZelElmdscr* element, const int32_t* range, void* arg);
+
+/* A scan list: words[] are the caller's scan words as it sets them
+ * (words[0] the kind, then its arguments and filter words); the host keeps
+ * its own fields behind them. */
+enum { ZEL_SCANLIST_WORDS = 16 };
+typedef struct ZelScanList {
+    int32_t words[ZEL_SCANLIST_WORDS];
+    int32_t rangeCheck; /* host fields */
+    int32_t drawnOnly;
+    int32_t ready;
+} ZelScanList;
+/* Scan answers: 10 = the end of the file was reached, 11 = the buffer is
+ * full and more may follow; any other answer is a failure. */
+enum { ZEL_SCAN_END = 10, ZEL_SCAN_MORE = 11 };
+VENNADOK_API int zelScan_initScanlist(ZelScanList* list);
+VENNADOK_API int zelScan_noRangeCheck(ZelScanList* list);
+VENNADOK_API int zelScan_setDrawnElements(ZelScanList* list);
+/* Makes the list ready to scan (file 0, the master file); 0. */
+VENNADOK_API int zelScan_initialize(int32_t file, ZelScanList* list);
+/* Scans from *position for live elements the list selects and writes their
+ * positions into buffer: *size words in, the words written out; *position
+ * is where the next call goes on. */
+VENNADOK_API int zelScan_file(int32_t* buffer, int32_t* size, ZelScanList* list, int32_t* position);
+
+/* The element at a position (valid until the design changes), or nonzero
+ * when no element is there. */
+VENNADOK_API int zelElement_read(const ZelElmdscr** element, int32_t position);
+/* An element's level, graphic group and lock (null outputs skipped). */
+VENNADOK_API int zelElement_getProperties(int32_t* level, uint32_t* graphicGroup, int32_t* locked,
+                                          const ZelElmdscr* element);
+/* The end of the design file (the next position) for file 0 and mode 0. */
+VENNADOK_API int32_t zelElement_getFilePos(int32_t file, int32_t mode);
+/* A copy of the element at a position as a new descriptor; 0 = read. */
+VENNADOK_API int zelElmdscr_readToMaster(ZelElmdscr** out, int32_t position);
+/* Calls routine(element, range, arg) for the element at position; 0 = done. */
+VENNADOK_API int zelModify_elementSingle(int32_t file, int32_t position, int32_t a, int32_t b,
+                                         ZelElementRoutine routine, void* arg, int32_t c);
+/* Deletes the element at position from the design, keeping it for undo. */
+VENNADOK_API int zelElmdscr_undoableDelete(const ZelElmdscr* element, int32_t position, int32_t undo);
+/* Adds a copy of each top element of the chain to the design (the chain
+ * stays the caller's); 0 = added. */
+VENNADOK_API int zelElmdscr_add(ZelElmdscr* chain);
+VENNADOK_API int zelElmdscr_display(ZelElmdscr* chain, int32_t mode, int32_t view);
+/* Calls routine for every element of the chain (components too) with its
+ * range; 0. */
+VENNADOK_API int zelElmdscr_operation(ZelElmdscr* chain, ZelElementRoutine routine, void* arg, int32_t mode);
+/* Appends inner (a chain) to the components of the cell header. */
+VENNADOK_API int zelElmdscr_appendDscr(ZelElmdscr* cell, ZelElmdscr* inner);
+/* The size of the chain in design-file words. */
+VENNADOK_API int32_t zelElmdscr_igdsSize(const ZelElmdscr* chain);
+
+/* User-data linkages: header points at the linkage's first 4 bytes (the
+ * header word, low byte the count of 16-bit words after it, and the
+ * user-data identifier), data at the rest.  0 = appended to every top
+ * element of *holder; nonzero for a bad header. */
+VENNADOK_API int zelLinkage_appendUsingDescr(ZelElmdscr** holder, const void* header, const void* data, int32_t a,
+                                             int32_t b, int32_t c);
+/* The bytes of the first linkage with the identifier on the element (its
+ * size in *size), or null. */
+VENNADOK_API const void* zelLinkage_extractUsingDescr(int32_t* size, const ZelElmdscr* element, int32_t identifier);
+
+/* A cell header (no components yet): name (may be null), origin (null:
+ * 0, 0, 0); 0 = made. */
+VENNADOK_API int zelCell_create(ZelElmdscr** out, const char* name, const ZelDPoint3d* origin, int32_t mode);
+/* Sets the cell's origin and range from its components, and (unless null)
+ * its transformation words (tcbP->dimension squared of them, by rows). */
+VENNADOK_API int zelCell_setOriginAndRange(ZelElmdscr* cell, const int32_t* transform);
+
+/* Transformations (ZelTMatrix above: rotation and scale, translation last). */
+VENNADOK_API int zelTMatrix_translate(ZelTMatrix* out, double x, double y, double z);
+VENNADOK_API int zelTMatrix_scale(ZelTMatrix* out, double x, double y, double z);
+/* out = a x b (b applied first). */
+VENNADOK_API int zelTMatrix_multiply(ZelTMatrix* out, const ZelTMatrix* a, const ZelTMatrix* b);
+VENNADOK_API int zelElmdscr_transform(ZelElmdscr* chain, const ZelTMatrix* transform);
+
+/* Stores a host control variable (number) from size bytes at address. */
+VENNADOK_API int zelParams_storeType9Variable(const void* address, int32_t size, int32_t number);
+VENNADOK_API int zelImage_rasterElementDraw(int32_t a, int32_t b, int32_t c);
 
 #ifdef __cplusplus
 }

@@ -231,6 +231,36 @@ VENNADOK_API uint32_t* vennadokTest_videoMemory(int32_t* width, int32_t* height)
 /* Sets (data null: removes) what zelWin32_getInternalData gives for which. */
 VENNADOK_API void vennadokTest_setInternalData(int32_t which, const void* data, int32_t size);
 
+
+/* ---- OLE container: design ---------------------------------------------------
+ * The master design file of vennadok.h's design section; vennadokTest_reset
+ * empties it and clears the undo record. */
+typedef struct VennadokTestDesignElement {
+    int32_t deleted;
+    int32_t type;
+    uint32_t graphicGroup;
+    int32_t locked;
+    int32_t linkageCount;
+    uint8_t linkage[16];    /* the first linkage's bytes (zero-filled) */
+    int32_t linkageSize;
+    int32_t transformWords; /* cells: words of transform set (0: none) */
+    int32_t transform[9];
+    int32_t range[6];       /* low x, y, z, high x, y, z */
+    const ZelElmdscr* element; /* for vennadokTest_chainElement; valid until the design changes */
+} VennadokTestDesignElement;
+/* Adds a copy of each top element of the chain (as zelElmdscr_add, not logged). */
+VENNADOK_API int vennadokTest_designAdd(const ZelElmdscr* chain);
+/* Positions in the design file (deleted ones too). */
+VENNADOK_API int32_t vennadokTest_designCount(void);
+VENNADOK_API int vennadokTest_designElement(int32_t position, VennadokTestDesignElement* out);
+/* Positions deleted with undo, oldest first (count, then each). */
+VENNADOK_API int32_t vennadokTest_undoCount(void);
+/* Every later zelScan_file answers status (0: scan normally); an answer of
+ * 11 then returns no positions and does not move on. */
+VENNADOK_API void vennadokTest_setScanAnswer(int32_t status);
+/* The group counter and dimension of tcbP. */
+VENNADOK_API void vennadokTest_setDesignState(uint16_t graphicGroup, int32_t dimension);
+
 #ifdef __cplusplus
 }
 #endif

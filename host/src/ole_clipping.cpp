@@ -85,21 +85,6 @@ ZelElmdscr* clipOpen(const ZelElmdscr& d, const ZelClipBlock& box) {
 
 namespace vennadok {
 
-ZelElmdscr* copyElement(const ZelElmdscr& d) {
-    ZelElmdscr* c = newElement(d.type);
-    *c = d;
-    c->next = nullptr;
-    c->tail = nullptr;
-    c->components = nullptr;
-    for (const ZelElmdscr* k = d.components; k != nullptr; k = k->next) {
-        ZelElmdscr* part = copyElement(*k);
-        ZelElmdscr** at = &c->components;
-        while (*at != nullptr) at = &(*at)->next;
-        *at = part;
-    }
-    return c;
-}
-
 bool elementExtent(const ZelElmdscr& d, ZelDPoint3d& low, ZelDPoint3d& high) {
     constexpr double kHuge = std::numeric_limits<double>::max();
     low = {kHuge, kHuge, kHuge};

@@ -36,6 +36,13 @@ struct ZelElmdscr {
     bool hatched = false;
     int32_t hatchModifiers = 0;
     double hatchSpace1 = 0, hatchAngle1 = 0, hatchSpace2 = 0, hatchAngle2 = 0;
+    // design properties
+    int32_t level = 0;
+    uint32_t graphicGroup = 0;
+    int32_t locked = 0;
+    std::vector<std::vector<uint8_t>> linkages;
+    int32_t transformWords = 0;  // cells: words of transform set
+    int32_t transform[9] = {};
 };
 static_assert(offsetof(ZelElmdscr, header) == 0);
 static_assert(offsetof(ZelElmdscr, ownWords) + 4 == ZEL_ELMDSCR_TEMPLATE_WORD_BYTE);
@@ -47,12 +54,16 @@ ZelElmdscr* newElement(int32_t type);
 void deleteElement(ZelElmdscr* d);
 size_t liveElements();
 void resetColourTable();
-// A deep copy of one element (its components too, not its successors).
-ZelElmdscr* copyElement(const ZelElmdscr& d);
 // The element's extent in design units (components included); false when
 // it has none.
 bool elementExtent(const ZelElmdscr& d, ZelDPoint3d& low, ZelDPoint3d& high);
 // Writes the element's range words from its extent.
 void setRangeWords(ZelElmdscr& d);
+// A deep copy of one descriptor and its components (not what follows it).
+ZelElmdscr* copyElement(const ZelElmdscr& d);
+// Frees one descriptor and its components (not what follows it).
+void freeElement(ZelElmdscr* d);
+// The element's range (components included), rounded outwards.
+void elementRange(const ZelElmdscr& d, int32_t range[6]);
 
 }  // namespace vennadok

@@ -5,6 +5,7 @@
 #include "call_log.h"
 #include "host_state.h"
 #include "ole_element_record.h"
+#include "ole_design.h"
 
 #include "vennadok_test.h"
 
@@ -29,6 +30,8 @@ void resetOleHostState() {
     s.activeHeight = s.activeWidth = 1.0;
     s.capHeights.clear();
     resetColourTable();
+    // the design file
+    resetDesign();
 }
 
 void showOnScreen(const char* prefix, const char* text) {

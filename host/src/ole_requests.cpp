@@ -2,9 +2,23 @@
 // container's polling call; each call is logged.
 #include "call_log.h"
 #include "host_state.h"
+#include "ole_element_record.h"
 #include "vennadok.h"
 
 #include <cstring>
+
+namespace {
+
+void setPropertiesOf(ZelElmdscr* d, const int32_t* level, const uint32_t* group, const int32_t* locked) {
+    for (; d != nullptr; d = d->next) {
+        if (level != nullptr) d->level = *level;
+        if (group != nullptr) d->graphicGroup = *group;
+        if (locked != nullptr) d->locked = *locked;
+        setPropertiesOf(d->components, level, group, locked);
+    }
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -16,11 +30,16 @@ void zelWin32_recordEvent(int kind, const char* text) {
     });
 }
 
-int zelElmdscr_setProperties(ZelElmdscr* chain, uint32_t graphicGroup) {
+int zelElmdscr_setProperties(ZelElmdscr* chain, const int32_t* level, const uint32_t* graphicGroup,
+                             const int32_t* locked) {
     vennadok::withHostState([&](vennadok::HostState& s) {
         vennadok::logCall(s, "zelElmdscr_setProperties",
-                          {reinterpret_cast<intptr_t>(chain), static_cast<intptr_t>(graphicGroup)}, nullptr, 0);
+                          {reinterpret_cast<intptr_t>(chain),
+                           graphicGroup != nullptr ? static_cast<intptr_t>(*graphicGroup) : -1,
+                           locked != nullptr ? static_cast<intptr_t>(*locked) : -1},
+                          nullptr, 0);
     });
+    setPropertiesOf(chain, level, graphicGroup, locked);
     return 0;
 }
 

@@ -255,6 +255,31 @@ DLM_EXPORT int bramholdClipboardNative_pasteStrategyAlternate(int32_t* entryCoun
                                                                const int32_t* format, int32_t enable,
                                                                unsigned char** options, int32_t* optionCount);
 
+
+/* ---- Graphic groups and object linkage ------------------------------------
+ * The picture of an object is a graphic group of design elements, each
+ * carrying the object linkage (user data 45086) with the object key. */
+typedef struct BramholdObjectKey {
+    int32_t number; /* object number */
+    int32_t second; /* 0 from every caller */
+} BramholdObjectKey;
+
+/* Appends the object linkage of the key to every element of *holder; 0. */
+DLM_EXPORT int bramhold_attachOleLinkageToDescr(ZelElmdscr** holder, const BramholdObjectKey* key);
+/* The next graphic-group number (the host's counter, then incremented). */
+DLM_EXPORT int bramhold_getNextGG(void);
+/* 0 and *group: the group of the elements carrying the object's linkage;
+ * 1 when none is found or the scan fails. */
+DLM_EXPORT int bramhold_getGGNumberByObjectId(uint32_t* group, int32_t objectNumber);
+/* Scales and moves the chain into the old range box (low x, y, z, high x,
+ * y, z); 0. */
+DLM_EXPORT int bramhold_cvtNewGeometryIntoOld(ZelElmdscr* chain, const int32_t* oldBox);
+/* A new group from the metafile file "c:\m.wmf"; 0. */
+DLM_EXPORT int w_addnew(void);
+/* "GROUP HANDLE ENHANCED" (handle hexadecimal): replaces the group's
+ * elements by the metafile's translation; 0. */
+DLM_EXPORT int w_updategg(const char* text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,6 +4,7 @@
 // call's view of the list.
 #include "bramhold.h"
 #include "bramhold_container_object.h"
+#include "bramhold_graphic_group.h"
 #include "bramhold_ole_thread.h"
 
 namespace bramhold {
@@ -127,6 +128,12 @@ public:
         ContainerState& s = containerState();
         std::lock_guard guard(s.listLock);
         if (ConObject* r = listedLocked(s, o)) r->changeViewCount(increment);
+    }
+
+    // ---- graphic groups (the polling call, host's thread) ----
+    uint32_t findGroup(int32_t number) override { return groupOfObject(number); }
+    void replaceGroup(uint32_t group, ContainerObject o, ZelElmdscr* chain) override {
+        replaceObjectGroup(group, record(o)->number, chain);
     }
 };
 

@@ -50,7 +50,7 @@ extern "C" int bramholdIPC_processReqestsFromOle(void) {
             breakWhenSet();
             continue;
         }
-        zelElmdscr_setProperties(chain, group);
+        zelElmdscr_setProperties(chain, nullptr, &group, nullptr);
         ops.replaceGroup(group, o.record, chain);
         ++active;
         log_printf(bramhold::kTraceThread, "%s: Finished GG Num %d, obj ID %d\n", kPoll, int(group), o.number);
