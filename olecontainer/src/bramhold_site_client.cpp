@@ -29,7 +29,8 @@ HRESULT ConObject::SaveObject() {
     persist->Release();
     log_printf(kTraceObjects, "clientSite_saveObject: posting WMPTM_ADVISE_SAVE_ALL_OBJECTS_TO_FILE\n");
     PostThreadMessageA(oleThreadId(), WMPTM_ADVISE_SAVE_ALL_OBJECTS_TO_FILE, 0, 0);
-    const HRESULT result = FAILED(completed) ? E_FAIL : S_OK;
+    // A save that did not reach the storage is not reported as done.
+    const HRESULT result = FAILED(saved) || FAILED(completed) ? E_FAIL : S_OK;
     log_printf(kTraceObjects, "clientSite_saveObject: returning hresult %#x\n", unsigned(result));
     return result;
 }

@@ -270,6 +270,7 @@ public:
             ++dataRequests_;
         }
         if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+        if (format->cfFormat == CF_TEXT) return textData(medium);
         if (format->cfFormat == CF_METAFILEPICT) {
             HDC dc = CreateMetaFileA(nullptr);
             drawScript(dc, script());
@@ -297,6 +298,7 @@ public:
     HRESULT QueryGetData(FORMATETC* format) override {
         if (format == nullptr) return E_INVALIDARG;
         if (format->cfFormat == CF_METAFILEPICT && (format->tymed & TYMED_MFPICT) != 0) return S_OK;
+        if (format->cfFormat == CF_TEXT && (format->tymed & TYMED_HGLOBAL) != 0 && offersText()) return S_OK;
         if (!link_ && format->cfFormat == olelite::embeddedObjectFormat() && (format->tymed & TYMED_ISTORAGE) != 0)
             return S_OK;
         return DV_E_FORMATETC;
@@ -358,6 +360,7 @@ public:
     HRESULT Save(IStorage* storage, BOOL) override {
         std::lock_guard guard(lock_);
         ++saves_;
+        if (FAILED(behaviour_.saveResult)) return behaviour_.saveResult;
         return link_ || storage == nullptr ? S_OK : writeScript(storage, behaviour_.script);
     }
     HRESULT SaveCompleted(IStorage*) override {
@@ -439,6 +442,26 @@ public:
         std::lock_guard guard(lock_);
         if (sourceMoniker_ != nullptr) sourceMoniker_->AddRef();
         return sourceMoniker_;
+    }
+
+    bool offersText() const {
+        std::lock_guard guard(lock_);
+        return behaviour_.offersText;
+    }
+    HRESULT textData(STGMEDIUM* medium) {
+        std::string name;
+        {
+            std::lock_guard guard(lock_);
+            name = behaviour_.userType.substr(0, 511);
+        }
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 512);
+        auto* text = static_cast<char*>(GlobalLock(block));
+        if (text == nullptr) return E_OUTOFMEMORY;
+        std::copy(name.begin(), name.end(), text);
+        GlobalUnlock(block);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = block;
+        return S_OK;
     }
 
     // Takes the script a loaded object's storage holds.

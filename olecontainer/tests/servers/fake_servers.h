@@ -45,11 +45,14 @@ struct Behaviour {
     int drawDelayMs = 0;
     // The user type name's answer (a failure: the server cannot name it).
     HRESULT userTypeResult = S_OK;
-    // No IPersistStorage; SaveCompleted's answer.
+    // No IPersistStorage; the answers of Save and SaveCompleted.
     bool noPersistStorage = false;
+    HRESULT saveResult = S_OK;
     HRESULT saveCompletedResult = S_OK;
     // IsUpToDate's answer (FakeLink is stale until updated when false).
     bool upToDate = true;
+    // The server renders CF_TEXT itself (its type name in a 512-byte block).
+    bool offersText = false;
 };
 
 // Registers both classes (again after olelite's registry was changed).

@@ -194,9 +194,15 @@ TEST_F(SiteInterfaces, SaveObjectSavesIntoTheSubStorageAndAsksForTheWholeSave) {
     EXPECT_TRUE(contains(t, "clientSite_saveObject: posting WMPTM_ADVISE_SAVE_ALL_OBJECTS_TO_FILE\n"));
     EXPECT_TRUE(contains(t, "clientSite_saveObject: returning hresult 0\n"));
 
-    // A failing SaveCompleted, and a server without IPersistStorage.
+    // A failing Save or SaveCompleted, and a server without
+    // IPersistStorage.
     fakeserver::Behaviour b;
     b.saveCompletedResult = STG_E_MEDIUMFULL;
+    s->setBehaviour(b);
+    run([&] { hr = r->SaveObject(); });
+    EXPECT_EQ(hr, E_FAIL);
+    b = fakeserver::Behaviour{};
+    b.saveResult = STG_E_MEDIUMFULL;
     s->setBehaviour(b);
     run([&] { hr = r->SaveObject(); });
     EXPECT_EQ(hr, E_FAIL);
@@ -215,7 +221,7 @@ TEST_F(SiteInterfaces, SaveObjectSavesIntoTheSubStorageAndAsksForTheWholeSave) {
     });
     EXPECT_EQ(hr, E_FAIL);
     EXPECT_FALSE(posted);
-    EXPECT_EQ(s->saves(), 2);
+    EXPECT_EQ(s->saves(), 3);
 }
 
 TEST_F(SiteInterfaces, ClientSiteMonikerContainerAndOpenFlag) {
@@ -280,6 +286,26 @@ TEST_F(SiteInterfaces, AViewChangeOnAHiddenWindowMarksDirtyAndCountsForThePoll) 
     EXPECT_EQ(r->viewCount(), 0);
 }
 
+TEST_F(SiteInterfaces, AViewChangeOnAShownWindowFollowsTheNewExtent) {
+    bramhold_terminateOleThread();
+    bramholdUtil_getConfiguration("DebugLogLevelffffffff IPCTimeout10000 ShowNativeWindow1");
+    thread_ = static_cast<HANDLE>(bramhold_startOleThread());
+    ASSERT_NE(thread_, nullptr);
+    ConObject* r = insert(false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rect.right, 110);
+    run([&] {
+        fakeserver::Behaviour b;
+        b.extent = SIZEL{5292, 2646};  // 200 by 100 pixels
+        server(r)->setBehaviour(b);
+        server(r)->setScript("line 0 0 9 9");
+    });
+    EXPECT_EQ(r->rect.left, 10);
+    EXPECT_EQ(r->rect.top, 20);
+    EXPECT_EQ(r->rect.right, 210);
+    EXPECT_EQ(r->rect.bottom, 120);
+}
+
 TEST_F(SiteInterfaces, GetDataAsksTheObjectFirstThenRendersTheContainerFormats) {
     ConObject* shapes = insert(false);
     ConObject* link = insert(true);
@@ -328,6 +354,19 @@ TEST_F(SiteInterfaces, GetDataAsksTheObjectFirstThenRendersTheContainerFormats) 
         EXPECT_EQ(shapes->GetData(&bitmap, &m), DV_E_FORMATETC);
         EXPECT_EQ(m.tymed, TYMED_NULL);
         EXPECT_TRUE(contains(traces(), "dataObject_getData: returning DATA_E_FORMATETC\n"));
+
+        // A server that renders text itself is not rendered for.
+        fakeserver::Behaviour b;
+        b.offersText = true;
+        b.userType = "Own Text";
+        server(shapes)->setBehaviour(b);
+        w32lite::clearDebugRecords();
+        FORMATETC text{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        ASSERT_EQ(shapes->GetData(&text, &m), S_OK);
+        EXPECT_EQ(textOf(m.hGlobal), "Own Text");
+        ReleaseStgMedium(&m);
+        EXPECT_FALSE(contains(traces(), "calling dataObjectSupport_getDataEtc"));
+        EXPECT_TRUE(contains(traces(), "dataObject_getData: returning S_OK\n"));
     });
 }
 
