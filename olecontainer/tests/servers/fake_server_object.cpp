@@ -111,12 +111,18 @@ public:
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
         *object = nullptr;
+        bool noViewObject = false, noPersistStorage = false;
+        {
+            std::lock_guard guard(lock_);
+            noViewObject = behaviour_.noViewObject;
+            noPersistStorage = behaviour_.noPersistStorage;
+        }
         if (iid == IID_IUnknown || iid == IID_IOleObject) *object = static_cast<IOleObject*>(this);
-        else if ((iid == IID_IViewObject || iid == IID_IViewObject2) && !behaviour_.noViewObject)
+        else if ((iid == IID_IViewObject || iid == IID_IViewObject2) && !noViewObject)
             *object = static_cast<IViewObject2*>(this);
         else if (iid == IID_IDataObject) *object = static_cast<IDataObject*>(this);
         else if (iid == IID_IOleLink && link_) *object = static_cast<IOleLink*>(this);
-        else if (iid == IID_IPersistStorage && !behaviour_.noPersistStorage)
+        else if (iid == IID_IPersistStorage && !noPersistStorage)
             *object = static_cast<IPersistStorage*>(this);
         else if (iid == IID_FakeServer) *object = static_cast<Server*>(this);
         else return E_NOINTERFACE;

@@ -5,15 +5,13 @@
 // first, the container's rendering of its format table), the link
 // container the edit-links dialog calls, and the dialog's request.
 #include "bramhold_site.h"
-#include "fake_servers.h"
-#include "ole_thread_support.h"
+#include "object_thread_support.h"
 
 #include "vennadok_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
 namespace oletest {
 namespace {
@@ -21,20 +19,7 @@ namespace {
 using bramhold::ConObject;
 using fakeserver::Server;
 
-// Runs a function on the OLE thread: wParam the event to set, lParam the
-// function.
-constexpr UINT kRunRequest = 0x8F5;
-
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-int dispatch(const MSG* m) {
-    if (m->message == kSyncRequest || m->message == kRunRequest) {
-        if (m->message == kRunRequest) (*reinterpret_cast<std::function<void()>*>(m->lParam))();
-        SetEvent(reinterpret_cast<HANDLE>(m->wParam));
-        return 1;
-    }
-    return bramholdIpcStub_processPTMMessages(m);
-}
 
 std::string textOf(HGLOBAL block) {
     const auto* p = static_cast<const char*>(GlobalLock(block));
@@ -49,40 +34,8 @@ CLSID classOf(IStorage* storage) {
     return c;
 }
 
-class SiteInterfaces : public OleThreadTest {
+class SiteInterfaces : public ObjectThreadTest {
 protected:
-    void SetUp() override {
-        OleThreadTest::SetUp();
-        bramhold::setRequestDispatcher(dispatch);
-        fakeserver::registerServers();
-        fakeserver::setBehaviour(fakeserver::Behaviour{});
-        olelite::resetDialogs();
-        olelite::resetEditLinks();
-        olelite::resetLinkSources();
-        olelite::resetClipboard();
-        w32lite::clearDebugRecords();
-        bramhold::setContainerOps(nullptr);
-        bramholdUtil_getConfiguration("DebugLogLevelffffffff IPCTimeout10000");
-        thread_ = static_cast<HANDLE>(bramhold_startOleThread());
-        ASSERT_NE(thread_, nullptr);
-    }
-    void TearDown() override {
-        if (bramhold::oleThreadId() != 0) bramhold_terminateOleThread();
-        olelite::resetClipboard();
-        EXPECT_EQ(fakeserver::liveServers(), 0u);
-        olelite::resetDialogs();
-        olelite::resetEditLinks();
-        olelite::resetLinkSources();
-        OleThreadTest::TearDown();
-    }
-
-    void run(std::function<void()> work) {
-        HANDLE e = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        ASSERT_TRUE(PostThreadMessageA(bramhold::oleThreadId(), kRunRequest, reinterpret_cast<WPARAM>(e),
-                                       reinterpret_cast<LPARAM>(&work)));
-        ASSERT_EQ(WaitForSingleObject(e, 10000), WAIT_OBJECT_0);
-        CloseHandle(e);
-    }
     // Inserts an object through the dialog: FakeShapes new (embedded) or a
     // FakeLink link to a file; the listed record.
     ConObject* insert(bool link) {
@@ -103,14 +56,6 @@ protected:
         post(WM_COMMAND, 206, 0);
         return record(number);
     }
-    static ConObject* record(int32_t number) {
-        BramholdObjectCursor cursor{nullptr};
-        int32_t n = 0;
-        while (bramholdConObject_enumGetNextObjectNumber(&cursor, &n) == 1)
-            if (n == number) return static_cast<ConObject*>(cursor.object);
-        return nullptr;
-    }
-    static Server* server(ConObject* r) { return fakeserver::serverWithSite(static_cast<IOleClientSite*>(r)); }
     static LINKHANDLE handle(ConObject* r) { return reinterpret_cast<LINKHANDLE>(r); }
 };
 
