@@ -8,13 +8,12 @@
 
 namespace bramhold {
 
-namespace {
-
-// HIMETRIC (0.01 mm) to pixels at 96 pixels an inch, rounded.
 LONG himetricToPixels(LONG himetric) {
     const int64_t scaled = int64_t(himetric) * 96;
     return LONG(scaled >= 0 ? (scaled + 1270) / 2540 : -((-scaled + 1270) / 2540));
 }
+
+namespace {
 
 HRESULT create(IDataObject* data, Creation how, DWORD render, FORMATETC* format, ConObject* record) {
     void** out = reinterpret_cast<void**>(&record->ole);

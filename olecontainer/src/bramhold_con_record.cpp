@@ -4,6 +4,7 @@
 #include "bramhold.h"
 #include "bramhold_container_object.h"
 #include "bramhold_ole_thread.h"
+#include "bramhold_site.h"
 
 #include <cstdio>
 
@@ -20,6 +21,10 @@ std::u16string subStorageName(int32_t number) {
     return olelite::wide(text);
 }
 
+namespace {
+void unlinkLocked(ContainerState& s, ConObject* record);
+}  // namespace
+
 // ---- the record's interfaces ----------------------------------------------
 
 ConObject::~ConObject() {
@@ -27,44 +32,20 @@ ConObject::~ConObject() {
     if (storage != nullptr) storage->Release();
 }
 
-HRESULT ConObject::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IOleClientSite) *object = static_cast<IOleClientSite*>(this);
-    else if (iid == IID_IAdviseSink) *object = static_cast<IAdviseSink*>(this);
-    else if (iid == IID_IDataObject) *object = static_cast<IDataObject*>(this);
-    else return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-}
-
+// At 0 the record goes; should a wrong count end it while it is still
+// listed, it leaves the list first (never freed under the list's feet).
 ULONG ConObject::Release() {
     const ULONG n = --references;
-    if (n == 0) delete this;
-    return n;
+    if (n != 0) return n;
+    ContainerState& s = containerState();
+    {
+        std::lock_guard guard(s.listLock);
+        if (listedLocked(s, this) != nullptr) unlinkLocked(s, this);
+    }
+    if (s.selected == this) s.selected = nullptr;
+    delete this;
+    return 0;
 }
-
-HRESULT ConObject::GetMoniker(DWORD, DWORD, IMoniker** moniker) {
-    if (moniker == nullptr) return E_POINTER;
-    *moniker = containerState().documentMoniker;
-    if (*moniker == nullptr) return E_FAIL;
-    (*moniker)->AddRef();
-    return S_OK;
-}
-
-HRESULT ConObject::GetContainer(IOleContainer** container) {
-    if (container != nullptr) *container = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT ConObject::OnShowWindow(BOOL show) {
-    if (show) flags |= kObjectOpen;
-    else flags &= ~kObjectOpen;
-    repaint(this);
-    return S_OK;
-}
-
-void ConObject::OnViewChange(DWORD, LONG) { changeViewCount(true); }
 
 void ConObject::changeViewCount(bool increment) {
     std::lock_guard guard(counterLock);
@@ -74,40 +55,6 @@ void ConObject::changeViewCount(bool increment) {
 int32_t ConObject::viewCount() {
     std::lock_guard guard(counterLock);
     return viewChanged;
-}
-
-HRESULT ConObject::QueryGetData(FORMATETC* format) {
-    if (format == nullptr) return E_INVALIDARG;
-    if (format->cfFormat == olelite::embeddedObjectFormat() && (format->tymed & TYMED_ISTORAGE) != 0 &&
-        storage != nullptr && (flags & kObjectStatic) == 0)
-        return S_OK;
-    if (format->cfFormat == CF_METAFILEPICT && (format->tymed & TYMED_MFPICT) != 0 && ole != nullptr) return S_OK;
-    return DV_E_FORMATETC;
-}
-
-HRESULT ConObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
-    if (medium == nullptr) return E_INVALIDARG;
-    *medium = STGMEDIUM{};
-    const HRESULT query = QueryGetData(format);
-    if (query != S_OK) return query;
-    if (format->cfFormat == CF_METAFILEPICT) {
-        IDataObject* data = nullptr;
-        HRESULT hr = ole->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data));
-        if (FAILED(hr)) return hr;
-        hr = data->GetData(format, medium);
-        data->Release();
-        return hr;
-    }
-    IStorage* copy = nullptr;
-    HRESULT hr = StgCreateDocfile(nullptr, STGM_DELETEONRELEASE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &copy);
-    if (FAILED(hr)) return hr;
-    if (FAILED(hr = storage->CopyTo(0, nullptr, nullptr, copy))) {
-        copy->Release();
-        return hr;
-    }
-    medium->tymed = TYMED_ISTORAGE;
-    medium->pstg = copy;
-    return S_OK;
 }
 
 // ---- records and the list ---------------------------------------------------
@@ -230,6 +177,7 @@ ConObject* freeRecord(ConObject* record) {
 }
 
 void freeAllRecords() {
+    resetLinkCursor();
     for (ConObject* o : listedRecords()) freeRecord(o);
 }
 

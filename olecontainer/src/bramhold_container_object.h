@@ -32,26 +32,31 @@ struct ConObject final : IOleClientSite, IAdviseSink, IDataObject {
     ULONG AddRef() override { return ++references; }
     ULONG Release() override;
 
-    // IOleClientSite
-    HRESULT SaveObject() override { return S_OK; }
-    HRESULT GetMoniker(DWORD, DWORD, IMoniker** moniker) override;
+    // IOleClientSite (bramhold_site_client.cpp)
+    HRESULT SaveObject() override;
+    HRESULT GetMoniker(DWORD assign, DWORD which, IMoniker** moniker) override;
     HRESULT GetContainer(IOleContainer** container) override;
     HRESULT ShowObject() override { return S_OK; }
     HRESULT OnShowWindow(BOOL show) override;
-    HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
-    // IAdviseSink: a changed view counts for the host's next poll.
+    HRESULT RequestNewObjectLayout() override { return S_OK; }
+    // IAdviseSink (bramhold_site_sink.cpp): a changed view counts for the
+    // host's next poll.
     void OnDataChange(FORMATETC*, STGMEDIUM*) override {}
     void OnViewChange(DWORD aspect, LONG index) override;
     void OnRename(IMoniker*) override {}
     void OnSave() override {}
-    void OnClose() override {}
-    // IDataObject: the object's data (the clipboard's copy of it): the
-    // object to embed (a copy of its sub-storage) and its picture.
+    void OnClose() override;
+    // IDataObject (bramhold_site_data.cpp): the object's own data first,
+    // then the container's rendering of the format table.
     HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
+    HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
     HRESULT QueryGetData(FORMATETC* format) override;
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC* format, FORMATETC* out) override;
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_FAIL; }
+    HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** formats) override;
+    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_FAIL; }
+    HRESULT DUnadvise(DWORD) override { return E_FAIL; }
+    HRESULT EnumDAdvise(void** advises) override;
 
     // The view-changed counter under the record's lock (increment or clear).
     void changeViewCount(bool increment);
@@ -122,6 +127,9 @@ void freeAllRecords();
 // The OLE object's references to the record as its site and sink.
 void attachSite(ConObject& record);
 void detachSite(ConObject& record);
+
+// HIMETRIC (0.01 mm) to pixels at 96 pixels an inch, rounded.
+LONG himetricToPixels(LONG himetric);
 
 // Reports a failing OLE call (not fatal) with its result.
 void reportFailure(int code, HRESULT result);

@@ -6,6 +6,7 @@
 #include "bramhold_container_object.h"
 #include "bramhold_graphic_group.h"
 #include "bramhold_ole_thread.h"
+#include "bramhold_site.h"
 
 namespace bramhold {
 
@@ -105,6 +106,7 @@ public:
     }
     void* drawMetafile(ContainerObject o) override { return inList(o) ? drawIntoMetafile(*record(o)) : nullptr; }
     int32_t addFromClipboard(int32_t number, bool link) override { return bramhold::addFromClipboard(number, link); }
+    int32_t linksDialog() override { return invokeLinksDialog(); }
     ContainerObject deleteObject(ContainerObject o) override { return inList(o) ? freeRecord(record(o)) : nullptr; }
 
     std::vector<PolledObject> snapshotObjects() override {

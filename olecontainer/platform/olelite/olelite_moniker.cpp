@@ -1,5 +1,5 @@
 // olelite: file monikers and the contained-object mark.
-#include "olelite_object.h"
+#include "olelite_moniker.h"
 
 #include <map>
 #include <mutex>
@@ -13,6 +13,10 @@ public:
         if (name == nullptr) return E_POINTER;
         *name = olelite::taskCopy(path_);
         return *name == nullptr ? E_OUTOFMEMORY : S_OK;
+    }
+    HRESULT IsSystemMoniker(DWORD* kind) override {
+        if (kind != nullptr) *kind = MKSYS_FILEMONIKER;
+        return S_OK;
     }
     HRESULT IsEqual(IMoniker* other) override {
         if (other == nullptr) return S_FALSE;

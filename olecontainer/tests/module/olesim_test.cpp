@@ -40,7 +40,7 @@ TEST_F(Olesim, RequestsBeforeDuringAndAfterTheThread) {
         "insert-nowait: rc=0 status=0",
         "wait: rc=0 status=0",
         "draw: rc=0 status=0 hmf=0",
-        "links: rc=0 status=0 result=0",
+        "links: rc=0 status=0 result=2",  // no answer scripted: cancelled
         "add: rc=0 status=0",
         "delete: rc=0 status=0 succ=0",
         "poll: rc=0 status=0",
@@ -62,7 +62,7 @@ TEST_F(Olesim, ObjectsInsertedAddedDrawnChangedAndDeleted) {
         "server shapes picture=pen_0_1_0xff;line_0_0_50_50;rect_5_5_20_20 verbs=3\nstart\ninsert 0 0 10 10\n"
         "verbs 1\nactivate 1 0\ndraw 1\nchange 1 line 1 1 2 2\ndraw 1\ncopy shapes rect 0 0 3 3\nadd 2\n"
         "copy link c:\\x.txt\nadd 3 link\ncopy picture line 0 0 1 1\nadd 4\ncopy unreadable\nadd 8\n"
-        "server cancel\ninsert\nserver link\ninsert\ndelete 1\ndraw 99\ndelete-all\nstop\n");
+        "server cancel\ninsert\nserver link\ninsert\nlinks update\ndelete 1\ndraw 99\ndelete-all\nstop\n");
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected{
         "server: rc=0 status=0",
@@ -85,6 +85,8 @@ TEST_F(Olesim, ObjectsInsertedAddedDrawnChangedAndDeleted) {
         "insert: rc=0 status=0 number=-1",
         "server: rc=0 status=0",
         "insert: rc=0 status=0 number=5 flags=4",
+        // The dialog lists the two links (added 3 and inserted 5).
+        "links: rc=0 status=0 result=1 listed=2 updated=2",
         "delete: rc=0 status=0 succ=1",
         "draw: rc=0 status=0 hmf=0",
         "delete-all: rc=0 status=0 deleted=4 left=0",

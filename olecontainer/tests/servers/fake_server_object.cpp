@@ -77,7 +77,12 @@ private:
     size_t next_ = 0;
 };
 
-class FakeObject final : public IOleObject, public IViewObject2, public IDataObject, public IOleLink, public Server {
+class FakeObject final : public IOleObject,
+                         public IViewObject2,
+                         public IDataObject,
+                         public IOleLink,
+                         public IPersistStorage,
+                         public Server {
 public:
     FakeObject(bool link, IStorage* storage, std::u16string source) : link_(link), source_(std::move(source)) {
         std::lock_guard guard(configLock);
@@ -99,17 +104,26 @@ public:
         if (viewSink_ != nullptr) viewSink_->Release();
         if (site_ != nullptr) site_->Release();
         if (storage_ != nullptr) storage_->Release();
+        if (sourceMoniker_ != nullptr) sourceMoniker_->Release();
         --live;
     }
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
         *object = nullptr;
+        bool noViewObject = false, noPersistStorage = false;
+        {
+            std::lock_guard guard(lock_);
+            noViewObject = behaviour_.noViewObject;
+            noPersistStorage = behaviour_.noPersistStorage;
+        }
         if (iid == IID_IUnknown || iid == IID_IOleObject) *object = static_cast<IOleObject*>(this);
-        else if ((iid == IID_IViewObject || iid == IID_IViewObject2) && !behaviour_.noViewObject)
+        else if ((iid == IID_IViewObject || iid == IID_IViewObject2) && !noViewObject)
             *object = static_cast<IViewObject2*>(this);
         else if (iid == IID_IDataObject) *object = static_cast<IDataObject*>(this);
         else if (iid == IID_IOleLink && link_) *object = static_cast<IOleLink*>(this);
+        else if (iid == IID_IPersistStorage && !noPersistStorage)
+            *object = static_cast<IPersistStorage*>(this);
         else if (iid == IID_FakeServer) *object = static_cast<Server*>(this);
         else return E_NOINTERFACE;
         if (iid != IID_FakeServer) AddRef();
@@ -161,13 +175,28 @@ public:
         *verbs = new VerbList(behaviour_.verbs);
         return S_OK;
     }
-    HRESULT Update() override { return S_OK; }
+    HRESULT Update() override {
+        std::lock_guard guard(lock_);
+        ++updates_;
+        behaviour_.upToDate = true;
+        return S_OK;
+    }
+    HRESULT IsUpToDate() override {
+        std::lock_guard guard(lock_);
+        return behaviour_.upToDate ? S_OK : S_FALSE;
+    }
     HRESULT GetUserClassID(CLSID* clsid) override {
         *clsid = link_ ? CLSID_FakeLink : CLSID_FakeShapes;
         return S_OK;
     }
-    HRESULT GetUserType(DWORD, LPOLESTR* name) override {
+    HRESULT GetUserType(DWORD form, LPOLESTR* name) override {
         std::lock_guard guard(lock_);
+        *name = nullptr;
+        if (FAILED(behaviour_.userTypeResult)) return behaviour_.userTypeResult;
+        if (form == USERCLASSTYPE_SHORT) {
+            *name = olelite::taskCopy(olelite::wide(behaviour_.userType.substr(0, behaviour_.userType.find(' '))));
+            return *name == nullptr ? E_OUTOFMEMORY : S_OK;
+        }
         *name = olelite::taskCopy(olelite::wide(behaviour_.userType));
         return *name == nullptr ? E_OUTOFMEMORY : S_OK;
     }
@@ -242,7 +271,12 @@ public:
     // IDataObject: the object to embed (FakeShapes), the picture.
     HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
         *medium = STGMEDIUM{};
+        {
+            std::lock_guard guard(lock_);
+            ++dataRequests_;
+        }
         if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+        if (format->cfFormat == CF_TEXT) return textData(medium);
         if (format->cfFormat == CF_METAFILEPICT) {
             HDC dc = CreateMetaFileA(nullptr);
             drawScript(dc, script());
@@ -270,6 +304,7 @@ public:
     HRESULT QueryGetData(FORMATETC* format) override {
         if (format == nullptr) return E_INVALIDARG;
         if (format->cfFormat == CF_METAFILEPICT && (format->tymed & TYMED_MFPICT) != 0) return S_OK;
+        if (format->cfFormat == CF_TEXT && (format->tymed & TYMED_HGLOBAL) != 0 && offersText()) return S_OK;
         if (!link_ && format->cfFormat == olelite::embeddedObjectFormat() && (format->tymed & TYMED_ISTORAGE) != 0)
             return S_OK;
         return DV_E_FORMATETC;
@@ -287,16 +322,27 @@ public:
         *options = updateOptions_;
         return S_OK;
     }
+    // A null moniker ends the link's source (the picture stays).
     HRESULT SetSourceMoniker(IMoniker* moniker, REFCLSID) override {
         LPOLESTR name = nullptr;
-        if (moniker == nullptr || FAILED(moniker->GetDisplayName(nullptr, nullptr, &name))) return E_INVALIDARG;
-        SetSourceDisplayName(name);
+        if (moniker != nullptr && FAILED(moniker->GetDisplayName(nullptr, nullptr, &name))) return E_INVALIDARG;
+        SetSourceDisplayName(name != nullptr ? name : u"");
         CoTaskMemFree(name);
+        std::lock_guard guard(lock_);
+        if (moniker != nullptr) moniker->AddRef();
+        if (sourceMoniker_ != nullptr) sourceMoniker_->Release();
+        sourceMoniker_ = moniker;
         return S_OK;
     }
     HRESULT GetSourceMoniker(IMoniker** moniker) override {
         std::lock_guard guard(lock_);
-        return CreateFileMoniker(source_.c_str(), moniker);
+        if (sourceMoniker_ != nullptr) {
+            sourceMoniker_->AddRef();
+            *moniker = sourceMoniker_;
+            return S_OK;
+        }
+        *moniker = nullptr;
+        return source_.empty() ? MK_E_NOOBJECT : CreateFileMoniker(source_.c_str(), moniker);
     }
     HRESULT SetSourceDisplayName(LPCOLESTR name) override {
         std::lock_guard guard(lock_);
@@ -310,7 +356,24 @@ public:
     }
     HRESULT BindToSource(DWORD, void*) override { return S_OK; }
     HRESULT UnbindSource() override { return S_OK; }
-    HRESULT Update(void*) override { return S_OK; }
+    HRESULT Update(void*) override { return Update(); }
+
+    // IPersistStorage
+    HRESULT GetClassID(CLSID* clsid) override { return GetUserClassID(clsid); }
+    HRESULT IsDirty() override { return S_OK; }
+    HRESULT InitNew(IStorage*) override { return S_OK; }
+    HRESULT Load(IStorage*) override { return S_OK; }
+    HRESULT Save(IStorage* storage, BOOL) override {
+        std::lock_guard guard(lock_);
+        ++saves_;
+        if (FAILED(behaviour_.saveResult)) return behaviour_.saveResult;
+        return link_ || storage == nullptr ? S_OK : writeScript(storage, behaviour_.script);
+    }
+    HRESULT SaveCompleted(IStorage*) override {
+        std::lock_guard guard(lock_);
+        return behaviour_.saveCompletedResult;
+    }
+    HRESULT HandsOffStorage() override { return S_OK; }
 
     // Server
     void setScript(const std::string& script) override {
@@ -369,6 +432,43 @@ public:
         std::lock_guard guard(lock_);
         return site_;
     }
+    int updates() const override {
+        std::lock_guard guard(lock_);
+        return updates_;
+    }
+    int saves() const override {
+        std::lock_guard guard(lock_);
+        return saves_;
+    }
+    int dataRequests() const override {
+        std::lock_guard guard(lock_);
+        return dataRequests_;
+    }
+    IMoniker* sourceMoniker() const override {
+        std::lock_guard guard(lock_);
+        if (sourceMoniker_ != nullptr) sourceMoniker_->AddRef();
+        return sourceMoniker_;
+    }
+
+    bool offersText() const {
+        std::lock_guard guard(lock_);
+        return behaviour_.offersText;
+    }
+    HRESULT textData(STGMEDIUM* medium) {
+        std::string name;
+        {
+            std::lock_guard guard(lock_);
+            name = behaviour_.userType.substr(0, 511);
+        }
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 512);
+        auto* text = static_cast<char*>(GlobalLock(block));
+        if (text == nullptr) return E_OUTOFMEMORY;
+        std::copy(name.begin(), name.end(), text);
+        GlobalUnlock(block);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = block;
+        return S_OK;
+    }
 
     // Takes the script a loaded object's storage holds.
     void load() {
@@ -394,6 +494,8 @@ private:
     bool moniker_ = false;
     std::vector<RECTL> bounds_;
     DWORD updateOptions_ = OLEUPDATE_ALWAYS;
+    IMoniker* sourceMoniker_ = nullptr;
+    int updates_ = 0, saves_ = 0, dataRequests_ = 0;
 };
 
 HRESULT makeFake(bool link, const olelite::CreateRequest& r, IUnknown** object) {

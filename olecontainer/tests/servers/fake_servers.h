@@ -43,6 +43,16 @@ struct Behaviour {
     HRESULT enumVerbsResult = S_OK;
     bool noViewObject = false;
     int drawDelayMs = 0;
+    // The user type name's answer (a failure: the server cannot name it).
+    HRESULT userTypeResult = S_OK;
+    // No IPersistStorage; the answers of Save and SaveCompleted.
+    bool noPersistStorage = false;
+    HRESULT saveResult = S_OK;
+    HRESULT saveCompletedResult = S_OK;
+    // IsUpToDate's answer (FakeLink is stale until updated when false).
+    bool upToDate = true;
+    // The server renders CF_TEXT itself (its type name in a 512-byte block).
+    bool offersText = false;
 };
 
 // Registers both classes (again after olelite's registry was changed).
@@ -67,6 +77,14 @@ struct Server {
     // The bounds of each draw so far, and whose site the object has.
     virtual std::vector<RECTL> drawBounds() const = 0;
     virtual IOleClientSite* site() const = 0;
+    // Calls seen: IOleObject::Update and IOleLink::Update, saves
+    // (IPersistStorage::Save), the object's own IDataObject::GetData.
+    virtual int updates() const = 0;
+    virtual int saves() const = 0;
+    virtual int dataRequests() const = 0;
+    // FakeLink: the source moniker last set (a reference of its own, null
+    // when none or cleared).
+    virtual IMoniker* sourceMoniker() const = 0;
 };
 Server* serverOf(IUnknown* object);
 

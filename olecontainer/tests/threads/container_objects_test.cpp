@@ -4,9 +4,7 @@
 // into metafiles and painting, adding from the clipboard, cut, copy, paste
 // and paste special, freeing (through the record's references), and the
 // host's accessors.
-#include "bramhold_container_object.h"
-#include "fake_servers.h"
-#include "ole_thread_support.h"
+#include "object_thread_support.h"
 
 #include "vennadok_test.h"
 
@@ -24,40 +22,8 @@ using fakeserver::Server;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The module's dispatcher, and the test's sync request after it.
-int dispatch(const MSG* m) {
-    if (m->message == kSyncRequest) {
-        SetEvent(reinterpret_cast<HANDLE>(m->wParam));
-        return 1;
-    }
-    return bramholdIpcStub_processPTMMessages(m);
-}
-
-class ContainerObjects : public OleThreadTest {
+class ContainerObjects : public ObjectThreadTest {
 protected:
-    void SetUp() override {
-        OleThreadTest::SetUp();
-        bramhold::setRequestDispatcher(dispatch);
-        fakeserver::registerServers();
-        fakeserver::setBehaviour(fakeserver::Behaviour{});
-        olelite::resetDialogs();
-        olelite::resetClipboard();
-        w32lite::clearDebugRecords();
-        bramhold::setContainerOps(nullptr);
-        bramholdUtil_getConfiguration("DebugLogLevelffffffff IPCTimeout10000");
-        thread_ = static_cast<HANDLE>(bramhold_startOleThread());
-        ASSERT_NE(thread_, nullptr);
-    }
-    void TearDown() override {
-        if (bramhold::oleThreadId() != 0) bramhold_terminateOleThread();
-        olelite::resetClipboard();
-        // Every record went with the list or the clipboard, and its server
-        // with it.
-        EXPECT_EQ(fakeserver::liveServers(), 0u);
-        olelite::resetDialogs();
-        OleThreadTest::TearDown();
-    }
-
     // Inserts through the dialog answered with flags (and class, file).
     BramholdInsertBlock insert(DWORD flags, CLSID clsid = fakeserver::CLSID_FakeShapes, UINT result = OLEUI_OK,
                                RECT r = RECT{10, 20, 30, 40}) {
@@ -71,14 +37,6 @@ protected:
         EXPECT_EQ(b.inserted, 1);
         return record(b.objectNumber);
     }
-    // The listed record with that number (host thread: through the exports).
-    static ConObject* record(int32_t number) {
-        BramholdObjectCursor cursor{nullptr};
-        int32_t n = 0;
-        while (bramholdConObject_enumGetNextObjectNumber(&cursor, &n) == 1)
-            if (n == number) return static_cast<ConObject*>(cursor.object);
-        return nullptr;
-    }
     static std::vector<int32_t> numbers() {
         std::vector<int32_t> out;
         BramholdObjectCursor cursor{nullptr};
@@ -86,7 +44,6 @@ protected:
         while (bramholdConObject_enumGetNextObjectNumber(&cursor, &n) == 1) out.push_back(n);
         return out;
     }
-    static Server* server(ConObject* r) { return fakeserver::serverWithSite(static_cast<IOleClientSite*>(r)); }
     static void offer(const fakeserver::Offer& o) {
         IDataObject* data = fakeserver::newOffer(o);
         OleSetClipboard(data);

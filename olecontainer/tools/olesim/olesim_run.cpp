@@ -9,6 +9,7 @@
 #include "vennadok_test.h"
 #include "w32lite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -278,12 +279,20 @@ public:
             rc = x_.add(&block);
             status = block.status;
             if (void* o = find(a)) more << " flags=" << x_.flags(o);
-        } else if (c == "links" && n == 1) {
+        } else if (c == "links" && (n == 1 || (n == 2 && w[1] == "update"))) {
+            // links update: the dialog's "Update Now" on every listed link,
+            // then OK; plain links: the dialog is cancelled.
+            if (n == 2) queueUpdateAll();
             noWaitLinks_ = std::make_unique<BramholdLinksBlock>(BramholdLinksBlock{0, 0, nullptr});
             rc = x_.links(noWaitLinks_.get());
             if (rc == 0) rc = int(x_.wait(noWaitLinks_->event, 60000));
             status = noWaitLinks_->status;
             more << " result=" << noWaitLinks_->result;
+            if (n == 2) {
+                const olelite::EditLinksSeen seen = olelite::editLinksSeen();
+                more << " listed=" << seen.links.size() << " updated="
+                     << std::count(seen.actionResults.begin(), seen.actionResults.end(), S_OK);
+            }
         } else if ((c == "save" || c == "open" || c == "close") && n == 1) {
             BramholdStatusBlock block{0};
             rc = (c == "save" ? x_.save : c == "open" ? x_.open : x_.close)(&block);
@@ -392,6 +401,17 @@ private:
         }
         olelite::queueInsertAnswer(answer);
         return true;
+    }
+    // The links dialog's next answer: OK after updating every link the
+    // container lists (as many as there are linked objects).
+    static void queueUpdateAll() {
+        olelite::EditLinksAnswer answer;
+        for (size_t k = 0; k < 64; ++k) {
+            olelite::LinkAction a;
+            a.index = k;
+            answer.actions.push_back(a);
+        }
+        olelite::queueEditLinksAnswer(answer);
     }
     // copy shapes SCRIPT... | copy link PATH | copy picture SCRIPT... |
     // copy none | copy unreadable: what an application put on the clipboard.

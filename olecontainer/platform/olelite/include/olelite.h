@@ -15,3 +15,6 @@
 #include "olelite_clipboard.h"
 #include "olelite_dialogs.h"
 #include "olelite_init.h"
+#include "olelite_moniker.h"
+#include "olelite_persist.h"
+#include "olelite_links_dialog.h"

@@ -60,6 +60,21 @@ protected:
 };
 
 inline constexpr DWORD ADVF_PRIMEFIRST = 2, ADVF_ONLYONCE = 4;
+inline constexpr DWORD DATADIR_GET = 1, DATADIR_SET = 2;
+inline constexpr HRESULT DATA_S_SAMEFORMATETC = 0x00040130;
+
+// A list of formats (EnumFormatEtc).
+struct IEnumFORMATETC : IUnknown {
+    // S_OK when count entries came, S_FALSE when fewer.
+    virtual HRESULT Next(ULONG count, FORMATETC* formats, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumFORMATETC** copy) = 0;
+
+protected:
+    ~IEnumFORMATETC() = default;
+};
+inline constexpr IID IID_IEnumFORMATETC = oleGuid(0x00000103);
 
 struct IDataObject : IUnknown {
     virtual HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) = 0;
@@ -67,6 +82,21 @@ struct IDataObject : IUnknown {
     virtual HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) = 0;
     virtual HRESULT DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink, DWORD* connection) = 0;
     virtual HRESULT DUnadvise(DWORD connection) = 0;
+    // The rest of the interface, answered "not offered" by data objects
+    // that have nothing more to say.
+    virtual HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) { return DV_E_FORMATETC; }
+    virtual HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) {
+        if (out != nullptr) out->ptd = nullptr;
+        return DATA_S_SAMEFORMATETC;
+    }
+    virtual HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC** formats) {
+        if (formats != nullptr) *formats = nullptr;
+        return E_NOTIMPL;
+    }
+    virtual HRESULT EnumDAdvise(void** advises) {
+        if (advises != nullptr) *advises = nullptr;
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
 
 protected:
     ~IDataObject() = default;
@@ -103,5 +133,7 @@ namespace olelite {
 // A metafile picture in a global block (TYMED_MFPICT), owning a copy of
 // metafile; null on failure.
 HGLOBAL newMetafilePict(HMETAFILE metafile, LONG width, LONG height);
+// An enumerator over a copy of count formats (null on allocation failure).
+IEnumFORMATETC* newFormatEnumerator(const FORMATETC* formats, size_t count);
 
 }  // namespace olelite

@@ -10,6 +10,11 @@ struct IMoniker : IUnknown {
     // The display name in task memory.
     virtual HRESULT GetDisplayName(void* bindContext, IMoniker* left, LPOLESTR* name) = 0;
     virtual HRESULT IsEqual(IMoniker* other) = 0;
+    // The kind of a system moniker (MKSYS_*; MKSYS_NONE for others).
+    virtual HRESULT IsSystemMoniker(DWORD* kind) {
+        if (kind != nullptr) *kind = 0;
+        return S_FALSE;
+    }
 
 protected:
     ~IMoniker() = default;
@@ -48,6 +53,7 @@ protected:
     ~IOleClientSite() = default;
 };
 
+inline constexpr DWORD OLEGETMONIKER_ONLYIFTHERE = 1, OLEGETMONIKER_FORCEASSIGN = 2;
 inline constexpr DWORD OLEWHICHMK_CONTAINER = 1, OLEWHICHMK_OBJREL = 2, OLEWHICHMK_OBJFULL = 3;
 inline constexpr DWORD USERCLASSTYPE_FULL = 1, USERCLASSTYPE_SHORT = 2, USERCLASSTYPE_APPNAME = 3;
 inline constexpr DWORD OLECLOSE_SAVEIFDIRTY = 0, OLECLOSE_NOSAVE = 1;
@@ -69,6 +75,9 @@ struct IOleObject : IUnknown {
     virtual HRESULT GetExtent(DWORD aspect, SIZEL* size) = 0;
     virtual HRESULT Advise(IAdviseSink* sink, DWORD* connection) = 0;
     virtual HRESULT Unadvise(DWORD connection) = 0;
+    // S_OK when the object's picture is current (objects that are never
+    // stale need not answer).
+    virtual HRESULT IsUpToDate() { return S_OK; }
 
 protected:
     ~IOleObject() = default;

@@ -9,6 +9,8 @@ using HGLOBAL = HANDLE;
 
 inline constexpr UINT GMEM_FIXED = 0x0, GMEM_MOVEABLE = 0x2, GMEM_ZEROINIT = 0x40;
 inline constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+// Blocks handed to other processes (every block here is shareable).
+inline constexpr UINT GMEM_SHARE = 0x2000, GMEM_DDESHARE = 0x2000;
 
 // A zeroed block of size bytes (null when it cannot be had).
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T size);
