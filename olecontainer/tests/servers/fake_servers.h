@@ -2,7 +2,10 @@
 // embedded object drawing a script of primitives, and FakeLink, a linked
 // object (IOleLink) drawing its source's name.  Both have scripted verbs,
 // extents, delays and faults; changing a picture tells the view and data
-// sinks.
+// sinks.  Both keep themselves in their storage (IPersistStorage): the
+// script in the stream "Shapes", the extent in "Extent" (two 32-bit
+// little-endian words) and a link's source in "Source" (wide characters);
+// GetMiscStatus tells a link by OLEMISC_ISLINKOBJECT.
 //
 // A FakeShapes script has one primitive a line ('\n' or ';' between them):
 //   pen STYLE WIDTH COLOUR | brush COLOUR | nobrush | font HEIGHT FACE
@@ -43,6 +46,11 @@ struct Behaviour {
     HRESULT enumVerbsResult = S_OK;
     bool noViewObject = false;
     int drawDelayMs = 0;
+    // Loading from a storage: fails with loadResult, or faults (a
+    // Win32Fault, as a server's access violation).
+    HRESULT loadResult = S_OK;
+    bool loadFault = false;
+    HRESULT saveResult = S_OK;
 };
 
 // Registers both classes (again after olelite's registry was changed).
@@ -67,6 +75,9 @@ struct Server {
     // The bounds of each draw so far, and whose site the object has.
     virtual std::vector<RECTL> drawBounds() const = 0;
     virtual IOleClientSite* site() const = 0;
+    // Saves so far (IPersistStorage::Save) and closes (IOleObject::Close).
+    virtual int saves() const = 0;
+    virtual int closes() const = 0;
 };
 Server* serverOf(IUnknown* object);
 

@@ -69,10 +69,14 @@ struct IOleObject : IUnknown {
     virtual HRESULT GetExtent(DWORD aspect, SIZEL* size) = 0;
     virtual HRESULT Advise(IAdviseSink* sink, DWORD* connection) = 0;
     virtual HRESULT Unadvise(DWORD connection) = 0;
+    // OLEMISC_ bits of the object for the aspect.
+    virtual HRESULT GetMiscStatus(DWORD aspect, DWORD* status) = 0;
 
 protected:
     ~IOleObject() = default;
 };
+
+inline constexpr DWORD OLEMISC_STATIC = 0x8, OLEMISC_ISLINKOBJECT = 0x40;
 
 inline constexpr DWORD OLEUPDATE_ALWAYS = 1, OLEUPDATE_ONCALL = 3;
 
