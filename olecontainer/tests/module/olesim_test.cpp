@@ -119,7 +119,8 @@ TEST_F(Olesim, SavedObjectsLoadInANewProcess) {
     // A server that faults while loading: its objects skipped, the static
     // picture (no server) loads.
     writeFile(dir_.file("fault.txt"), "design /designs/plant.dgn\nserver shapes fault=load\nstart\nopen\nlist\nstop\n");
-    r = runProgram({OLESIM_PATH, "--cdir", dir_.path(), dir_.file("fault.txt")}, {env}, dir_.path());
+    r = runProgram({OLESIM_PATH, "--cdir", dir_.path(), "--set", "Debug_DebugLogLevel=67108865", dir_.file("fault.txt")},
+                   {env}, dir_.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("list: rc=0 status=0 objects=3:10 next=4\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("object 1 failed to load 0xc0000005, ignoring damaged object.\n"), std::string::npos)

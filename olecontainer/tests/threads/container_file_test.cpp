@@ -220,6 +220,32 @@ TEST_F(ContainerFile, ObjectsThatFailOrFaultWhileLoadingAreSkipped) {
     EXPECT_EQ(fakeserver::liveServers(), 0u);
 }
 
+TEST_F(ContainerFile, ANextNumberBelowTheLoadedObjectsIsRaised) {
+    for (int k = 0; k < 3; ++k) insert(fakeserver::CLSID_FakeShapes, RECT{0, 0, 1, 1});
+    ASSERT_EQ(request(bramholdClientStub_saveAllObjectsToFile), 0);
+    ASSERT_EQ(request(bramholdClientStub_closeOleFile), 0);
+    // The stored next number becomes 2 (0 would read as 1).
+    for (const uint8_t next : {2, 0}) {
+        IStorage* root = nullptr;
+        IStream* contain = nullptr;
+        ASSERT_EQ(StgOpenStorage(olelite::wide(name_).c_str(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE,
+                                 nullptr, 0, &root),
+                  S_OK);
+        ASSERT_EQ(root->OpenStream(u"Contain", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &contain), S_OK);
+        const uint8_t word[4] = {next, 0, 0, 0};
+        contain->Seek(4, STREAM_SEEK_SET, nullptr);
+        contain->Write(word, 4, nullptr);
+        contain->Release();
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        root->Release();
+        EXPECT_EQ(request(bramholdClientStub_openOleFile), 0);
+        EXPECT_EQ(bramholdConObject_countAllObjects(), 3);
+        // A new object gets a sub-storage of its own, not object 2's.
+        EXPECT_EQ(insert(fakeserver::CLSID_FakeShapes, RECT{0, 0, 1, 1}), 4);
+        EXPECT_EQ(request(bramholdClientStub_closeOleFile), 0);
+    }
+}
+
 TEST_F(ContainerFile, NoStorageFileStartsANewStorage) {
     insert(fakeserver::CLSID_FakeShapes, RECT{0, 0, 1, 1});
     EXPECT_EQ(request(bramholdClientStub_openOleFile), 1);
