@@ -261,7 +261,14 @@ int openFile() {
     windowState().moving = windowState().sizing = false;
     s.selected = nullptr;
     s.dirty = false;
-    if (setting(settings().showNativeWindow) != 0) repaint(nullptr);
+    if (setting(settings().showNativeWindow) != 0) {
+        if (HWND window = containerWindow()) {
+            const RECT& r = header.window;
+            ShowWindow(window, SW_RESTORE);
+            SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
+        }
+        repaint(nullptr);
+    }
     return 0;
 }
 
@@ -274,6 +281,7 @@ void saveFile(bool asNew) {
     w.documentName = s.documentName;
     w.unopenedFile = f.unopenedFile;
     ContainHeader header = f.header;
+    if (HWND window = containerWindow()) GetWindowRect(window, &header.window);
     header.nextNumber = uint32_t(bramholdConObject_getNextObjectNumber());
     RecordObjects objects(name);
     const int result = saveStorageFile(w, objects, name, asNew, header);

@@ -88,6 +88,13 @@ protected:
         }
         return out;
     }
+    // The container window's rectangle as python prints it.
+    static std::string windowText() {
+        RECT w{};
+        EXPECT_TRUE(GetWindowRect(bramhold::containerWindow(), &w));
+        return "(" + std::to_string(w.left) + ", " + std::to_string(w.top) + ", " + std::to_string(w.right) + ", " +
+               std::to_string(w.bottom) + ")";
+    }
     static std::string title() {
         char text[300] = "";
         GetWindowTextA(bramhold::containerWindow(), text, sizeof text);
@@ -103,7 +110,7 @@ protected:
              "o=olefile.OleFileIO(sys.argv[1])\n"
              "print(' '.join(sorted('/'.join(e) for e in o.listdir(streams=True,storages=True))))\n"
              "d=o.openstream('Contain').read()\n"
-             "print(len(d), d[:4].hex(), struct.unpack_from('<I',d,4)[0])\n"
+             "print(len(d), d[:4].hex(), struct.unpack_from('<I',d,4)[0], struct.unpack_from('<4i',d,8))\n"
              "for k in range(24,len(d),2120):\n"
              "  r=d[k:k+2120]\n"
              "  rest=r[4:12]+r[28:]\n"
@@ -128,8 +135,9 @@ TEST_F(ContainerFile, SaveWritesContainAndEveryObjectsSubStorage) {
     EXPECT_TRUE(contains(reading, "00000001 00000001/Extent 00000001/Shapes 00000002 00000002/Extent "
                                   "00000002/Source 00000003 00000003/Extent 00000003/Shapes Contain\n"))
         << reading;
-    // Rectangles as set up from the servers' extents (100 pixels square).
-    EXPECT_TRUE(contains(reading, "\n6384 09536708 4\n1 (10, 20, 110, 120) True\n2 (50, 60, 150, 160) True\n"
+    // The window's rectangle; the objects' as set up from the servers'
+    // extents (100 pixels square).
+    EXPECT_TRUE(contains(reading, "\n6384 09536708 4 " + windowText() + "\n1 (10, 20, 110, 120) True\n2 (50, 60, 150, 160) True\n"
                                   "3 (-5, 0, 95, 100) True\n"))
         << reading;
     const std::string t = traces();
@@ -277,7 +285,7 @@ TEST_F(ContainerFile, ClosingADirtyContainerSavesItFirstAndClosesEveryObject) {
     EXPECT_EQ(fakeserver::liveServers(), 0u);
     EXPECT_EQ(bramholdConObject_countAllObjects(), 0);
     // Saved in list order: 2 first, then 1.
-    EXPECT_TRUE(contains(olefileReading(), "\n4264 09536708 3\n2 (30, 30, 130, 130) True\n1 (10, 10, 110, 110) True\n"));
+    EXPECT_TRUE(contains(olefileReading(), "\n4264 09536708 3 " + windowText() + "\n2 (30, 30, 130, 130) True\n1 (10, 10, 110, 110) True\n"));
     // A clean container is closed without a save.
     w32lite::clearDebugRecords();
     EXPECT_EQ(request(bramholdClientStub_openOleFile), 0);
@@ -307,7 +315,21 @@ TEST_F(ContainerFile, WindowCommandsStartOpenSaveAndSaveAs) {
     post(WM_COMMAND, 104);
     name_ = otherName;
     const std::string reading = olefileReading();
-    EXPECT_TRUE(contains(reading, "\n4264 09536708 3\n1 (1, 2, 101, 102) True\n2 (5, 5, 105, 105) True\n")) << reading;
+    EXPECT_TRUE(contains(reading, "\n4264 09536708 3 " + windowText() + "\n1 (1, 2, 101, 102) True\n2 (5, 5, 105, 105) True\n")) << reading;
+}
+
+TEST_F(ContainerFile, OpeningPlacesTheShownWindowAtTheStoredRectangle) {
+    // Set while no OLE thread runs.
+    bramhold_terminateOleThread();
+    bramholdUtil_getConfiguration("DebugLogLevelffffffff IPCTimeout10000 ShowNativeWindow1");
+    ASSERT_NE(bramhold_startOleThread(), nullptr);
+    HWND window = bramhold::containerWindow();
+    SetWindowPos(window, nullptr, 12, 34, 300, 200, SWP_NOZORDER);
+    insert(fakeserver::CLSID_FakeShapes, RECT{0, 0, 1, 1});
+    ASSERT_EQ(request(bramholdClientStub_saveAllObjectsToFile), 0);
+    SetWindowPos(window, nullptr, 0, 0, 10, 10, SWP_NOZORDER);
+    EXPECT_EQ(request(bramholdClientStub_openOleFile), 0);
+    EXPECT_EQ(windowText(), "(12, 34, 312, 234)");
 }
 
 TEST_F(ContainerFile, TheAutosaveRequestSavesTheFile) {
@@ -315,7 +337,7 @@ TEST_F(ContainerFile, TheAutosaveRequestSavesTheFile) {
     PostThreadMessageA(bramhold::oleThreadId(), WMPTM_ADVISE_SAVE_ALL_OBJECTS_TO_FILE, 0, 0);
     sync();
     EXPECT_TRUE(contains(traces(), "bramholdUtil_autoSaveTimerProc: askAllObjectsToSaveAndCommit\n"));
-    EXPECT_TRUE(contains(olefileReading(), "\n2144 09536708 2\n1 (0, 0, 100, 100) True\n"));
+    EXPECT_TRUE(contains(olefileReading(), "\n2144 09536708 2 " + windowText() + "\n1 (0, 0, 100, 100) True\n"));
 }
 
 }  // namespace
