@@ -1,8 +1,8 @@
 // The container's storage file on the OLE thread, over the FakeShapes and
 // FakeLink servers: saving objects (read back with python3-olefile), the
 // titles, opening them again with their flags, objects that fail to load,
-// closing a dirty container, the window's storage commands and the
-// autosave request.
+// closing a dirty container, the window's storage commands and placement,
+// the working storage on the byte array and the autosave request.
 #include "bramhold_container_object.h"
 #include "fake_servers.h"
 #include "ole_thread_support.h"
@@ -330,6 +330,22 @@ TEST_F(ContainerFile, OpeningPlacesTheShownWindowAtTheStoredRectangle) {
     SetWindowPos(window, nullptr, 0, 0, 10, 10, SWP_NOZORDER);
     EXPECT_EQ(request(bramholdClientStub_openOleFile), 0);
     EXPECT_EQ(windowText(), "(12, 34, 312, 234)");
+}
+
+TEST_F(ContainerFile, TheWorkingStorageOnTheByteArray) {
+    bramhold_terminateOleThread();
+    w32lite::clearDebugRecords();
+    bramholdUtil_getConfiguration("DebugLogLevelffffffff IPCTimeout10000 UseILockBytes1");
+    ASSERT_NE(bramhold_startOleThread(), nullptr);
+    EXPECT_TRUE(contains(traces(), "con_File: new_file: Using ILockBytes\n"));
+    EXPECT_EQ(insert(fakeserver::CLSID_FakeShapes, RECT{0, 0, 1, 1}), 1);
+    // Saving makes the storage file itself.
+    ASSERT_EQ(request(bramholdClientStub_saveAllObjectsToFile), 0);
+    EXPECT_TRUE(contains(olefileReading(), "\n2144 09536708 2 "));
+    // Opening reads the byte array (a new working storage, without
+    // "Contain"), not the file: a new storage again.
+    EXPECT_EQ(request(bramholdClientStub_openOleFile), 1);
+    EXPECT_TRUE(contains(traces(), "con_File: open_file: Using ILockBytes\n"));
 }
 
 TEST_F(ContainerFile, TheAutosaveRequestSavesTheFile) {
