@@ -233,6 +233,9 @@ typedef struct BramholdObjectCursor {
 DLM_EXPORT int bramholdConObject_countAllObjects(void);
 DLM_EXPORT int bramholdConObject_enumGetNextObjectNumber(BramholdObjectCursor* cursor, int32_t* number);
 DLM_EXPORT int bramholdConObject_getNextObjectNumber(void);
+/* OLE thread: every object saves itself and the working storage is
+ * committed, then the storage file is saved; 0. */
+DLM_EXPORT int32_t bramholdConFile_saveAllObjectsToFile(void);
 /* The flags word (0x1 open, 0x2 static, 0x4 linked, 0x8 embedded); 0 for an
  * unknown object. */
 DLM_EXPORT uint32_t bramholdConObject_getLinkType(void* object);

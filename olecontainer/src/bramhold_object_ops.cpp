@@ -1,8 +1,9 @@
 // The container's own operations over its object records (the module's
-// ContainerOps): container state, the working storage in memory, the
-// window's object commands and paint, the request handlers and the polling
-// call's view of the list.
+// ContainerOps): container state, the working storage and the storage file
+// (bramhold_con_file), the window's object commands and paint, the request
+// handlers and the polling call's view of the list.
 #include "bramhold.h"
+#include "bramhold_con_file.h"
 #include "bramhold_container_object.h"
 #include "bramhold_graphic_group.h"
 #include "bramhold_ole_thread.h"
@@ -23,16 +24,7 @@ public:
         std::lock_guard guard(s.listLock);
         if (s.head == nullptr) s.nextNumber = 1;
     }
-    // A new working storage in memory (gone with its last release).
-    void newStorage() override {
-        freeAllRecords();
-        ContainerState& s = containerState();
-        releaseStorage();
-        StgCreateDocfile(nullptr, STGM_CREATE | STGM_DELETEONRELEASE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
-                         &s.storage);
-        std::lock_guard guard(s.listLock);
-        s.nextNumber = 1;
-    }
+    void newStorage() override { newFile(); }
 
     std::vector<ContainerObject> objects() override {
         std::vector<ContainerObject> out;
@@ -57,7 +49,14 @@ public:
         ConObject* chosen = containerState().selected;
         switch (id) {
         case 102:
-            newStorage();
+            newFile();
+            break;
+        case 103:
+            openFile();
+            break;
+        case 104:
+        case 105:
+            saveFile(id == 105);
             break;
         case 200:
             if (chosen != nullptr) freeRecord(chosen);
@@ -87,17 +86,21 @@ public:
     }
 
     void paintObject(ContainerObject o, HDC dc, bool onWindow) override { paintRecord(*record(o), dc, onWindow); }
-    void freeObjectList() override { freeAllRecords(); }
+    void freeObjectList() override { freeList(); }
     void releaseAfterFault() override { releaseStorage(); }
     void releaseStorage() override {
-        freeAllRecords();
+        discardRecords();
         ContainerState& s = containerState();
         if (s.storage != nullptr) s.storage->Release();
         s.storage = nullptr;
         if (s.documentMoniker != nullptr) s.documentMoniker->Release();
         s.documentMoniker = nullptr;
     }
+    void lockStorage() override { lockStorageFile(); }
+    void unlockStorage() override { unlockStorageFile(); }
     size_t objectCount() override { return listedRecords().size(); }
+    int32_t saveAllObjectsToFile() override { return bramhold::saveAllObjectsToFile(); }
+    int32_t openStorageFile() override { return openFile() == 0 ? 0 : 1; }
 
     void insertObject(BramholdInsertBlock& block) override { insertObjectIntoDgn(block); }
     void getVerbs(BramholdVerbsBlock& block) override { fillVerbs(block); }

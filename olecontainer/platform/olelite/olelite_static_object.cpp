@@ -18,7 +18,9 @@ uint32_t wordAt(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
-class StaticObject final : public IOleObject, public IViewObject2, public IDataObject {
+HRESULT savePicture(IStorage* storage, HMETAFILE metafile, SIZEL extent);
+
+class StaticObject final : public IOleObject, public IViewObject2, public IDataObject, public IPersistStorage {
 public:
     StaticObject(HMETAFILE picture, SIZEL extent) : picture_(picture), extent_(extent) {}
     ~StaticObject() {
@@ -33,6 +35,7 @@ public:
         if (iid == IID_IUnknown || iid == IID_IOleObject) *object = static_cast<IOleObject*>(this);
         else if (iid == IID_IViewObject || iid == IID_IViewObject2) *object = static_cast<IViewObject2*>(this);
         else if (iid == IID_IDataObject) *object = static_cast<IDataObject*>(this);
+        else if (iid == IID_IPersistStorage) *object = static_cast<IPersistStorage*>(this);
         else return E_NOINTERFACE;
         AddRef();
         return S_OK;
@@ -84,6 +87,23 @@ public:
         return S_OK;
     }
     HRESULT Unadvise(DWORD) override { return S_OK; }
+    HRESULT GetMiscStatus(DWORD, DWORD* status) override {
+        if (status == nullptr) return E_POINTER;
+        *status = OLEMISC_STATIC;
+        return S_OK;
+    }
+
+    // IPersistStorage: the picture is all there is to keep.
+    HRESULT GetClassID(CLSID* clsid) override { return GetUserClassID(clsid); }
+    HRESULT IsDirty() override { return S_FALSE; }
+    HRESULT InitNew(IStorage*) override { return E_UNEXPECTED; }
+    HRESULT Load(IStorage*) override { return E_UNEXPECTED; }
+    HRESULT Save(IStorage* storage, BOOL) override {
+        if (storage == nullptr) return E_INVALIDARG;
+        return savePicture(storage, picture_, extent_);
+    }
+    HRESULT SaveCompleted(IStorage*) override { return S_OK; }
+    HRESULT HandsOffStorage() override { return S_OK; }
 
     // IViewObject2: the picture played into the drawing context.
     HRESULT Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC drawDc, const RECTL* bounds, const RECTL*,

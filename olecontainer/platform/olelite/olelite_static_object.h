@@ -2,6 +2,7 @@
 #pragma once
 
 #include "olelite_create.h"
+#include "olelite_persist.h"
 
 namespace olelite::detail {
 

@@ -209,6 +209,11 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
     });
 }
 
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    if (rect == nullptr) return FALSE;
+    return withWindow(window, [&](MessageState&, w32lite::WindowRecord& w) { *rect = w.rect; });
+}
+
 HWND SetCapture(HWND window) {
     MessageState& s = messageState();
     std::lock_guard guard(s.lock);

@@ -99,6 +99,36 @@ TEST_F(Olesim, ObjectsInsertedAddedDrawnChangedAndDeleted) {
               std::string::npos);
 }
 
+TEST_F(Olesim, SavedObjectsLoadInANewProcess) {
+    const std::string env = "TMPDIR=" + dir_.path();
+    writeFile(dir_.file("save.txt"),
+              "design /designs/plant.dgn\nstart\nlist\nserver shapes\ninsert 5 5 10 10\nserver link\ninsert\n"
+              "copy picture line 0 0 1 1\nadd 3\nsave\nstop\n");
+    ProgramResult r = runProgram({OLESIM_PATH, "--cdir", dir_.path(), dir_.file("save.txt")}, {env}, dir_.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("list: rc=0 status=0 objects= next=1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("save: rc=0 status=0\n"), std::string::npos) << r.out;
+    writeFile(dir_.file("open.txt"), "design /designs/plant.dgn\nstart\nopen\nlist\nclose\nlist\nopen\nstop\n");
+    r = runProgram({OLESIM_PATH, "--cdir", dir_.path(), dir_.file("open.txt")}, {env}, dir_.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected{
+        "design: rc=0 status=0",  "start: rc=0 status=0",
+        "open: rc=0 status=0",    "list: rc=0 status=0 objects=1:8,2:4,3:10 next=4",
+        "close: rc=0 status=0",   "list: rc=0 status=0 objects= next=4",
+        "open: rc=0 status=0",    "stop: rc=0 status=0",
+    };
+    EXPECT_EQ(commandLines(r.out), expected) << r.out;
+    // A server that faults while loading: its objects skipped, the static
+    // picture (no server) loads.
+    writeFile(dir_.file("fault.txt"), "design /designs/plant.dgn\nserver shapes fault=load\nstart\nopen\nlist\nstop\n");
+    r = runProgram({OLESIM_PATH, "--cdir", dir_.path(), "--set", "Debug_DebugLogLevel=67108865", dir_.file("fault.txt")},
+                   {env}, dir_.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("list: rc=0 status=0 objects=3:10 next=4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("object 1 failed to load 0xc0000005, ignoring damaged object.\n"), std::string::npos)
+        << r.out;
+}
+
 TEST_F(Olesim, RefusesUnknownCommandsAndArguments) {
     for (const char* script : {"start\nbogus\n", "verbs x\n", "insert 1 2\n", "server teapot\n",
                                "server shapes colour=red\n", "server shapes fault=all\n", "copy teapot\n",

@@ -1,6 +1,8 @@
 // Test servers: the FakeShapes and FakeLink objects and their registration.
 #include "fake_servers.h"
 
+#include "w32lite_fault.h"
+
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -14,6 +16,8 @@ namespace {
 // Asked for by serverOf: the object itself.
 constexpr IID IID_FakeServer = {0xF5A0E0FF, 0x4B1D, 0x4E55, {0x9A, 0x01, 0, 0, 0, 0, 0, 0xFF}};
 constexpr char16_t scriptStream[] = u"Shapes";
+constexpr char16_t extentStream[] = u"Extent";
+constexpr char16_t sourceStream[] = u"Source";
 
 std::mutex configLock;
 Behaviour& config() {
@@ -28,10 +32,9 @@ std::vector<Server*>& liveObjects() {
     return objects;
 }
 
-std::string readScript(IStorage* storage) {
+std::string readStream(IStorage* storage, const char16_t* name) {
     IStream* stream = nullptr;
-    if (storage == nullptr ||
-        FAILED(storage->OpenStream(scriptStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream)))
+    if (storage == nullptr || FAILED(storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream)))
         return {};
     std::string text;
     char buffer[4096];
@@ -41,14 +44,47 @@ std::string readScript(IStorage* storage) {
     return text;
 }
 
-HRESULT writeScript(IStorage* storage, const std::string& script) {
+std::string readScript(IStorage* storage) { return readStream(storage, scriptStream); }
+
+HRESULT writeStream(IStorage* storage, const char16_t* name, const std::string& bytes) {
     IStream* stream = nullptr;
-    HRESULT hr =
-        storage->CreateStream(scriptStream, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream);
+    HRESULT hr = storage->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream);
     if (FAILED(hr)) return hr;
-    hr = stream->Write(script.data(), ULONG(script.size()), nullptr);
+    hr = stream->Write(bytes.data(), ULONG(bytes.size()), nullptr);
     stream->Release();
     return hr;
+}
+
+HRESULT writeScript(IStorage* storage, const std::string& script) { return writeStream(storage, scriptStream, script); }
+
+std::string wordsOf(SIZEL size) {
+    std::string out;
+    for (const LONG v : {size.cx, size.cy})
+        for (int k = 0; k < 4; ++k) out.push_back(char(uint32_t(v) >> (8 * k) & 0xFF));
+    return out;
+}
+
+bool extentOf(const std::string& bytes, SIZEL& size) {
+    if (bytes.size() != 8) return false;
+    auto word = [&](size_t at) {
+        uint32_t w = 0;
+        for (int k = 0; k < 4; ++k) w |= uint32_t(uint8_t(bytes[at + k])) << (8 * k);
+        return LONG(int32_t(w));
+    };
+    size = SIZEL{word(0), word(4)};
+    return true;
+}
+
+std::string sourceBytes(const std::u16string& source) {
+    std::string out;
+    for (char16_t c : source) out += {char(c & 0xFF), char(c >> 8)};
+    return out;
+}
+
+std::u16string sourceOf(const std::string& bytes) {
+    std::u16string out;
+    for (size_t k = 0; k + 1 < bytes.size(); k += 2) out.push_back(char16_t(uint8_t(bytes[k]) | uint8_t(bytes[k + 1]) << 8));
+    return out;
 }
 
 class VerbList final : public olelite::Unknown<IEnumOLEVERB, IID_IEnumOLEVERB> {
@@ -156,7 +192,11 @@ public:
         hostObject_.assign(object ? object : u"", olelite::wideLength(object));
         return S_OK;
     }
-    HRESULT Close(DWORD) override { return S_OK; }
+    HRESULT Close(DWORD) override {
+        std::lock_guard guard(lock_);
+        ++closes_;
+        return S_OK;
+    }
     HRESULT SetMoniker(DWORD, IMoniker* moniker) override {
         std::lock_guard guard(lock_);
         moniker_ = moniker != nullptr;
@@ -228,6 +268,42 @@ public:
             sinks_.erase(it);
         }
         sink->Release();
+        return S_OK;
+    }
+    HRESULT GetMiscStatus(DWORD, DWORD* status) override {
+        if (status == nullptr) return E_POINTER;
+        *status = link_ ? OLEMISC_ISLINKOBJECT : 0;
+        return S_OK;
+    }
+
+    // IPersistStorage
+    HRESULT GetClassID(CLSID* clsid) override { return GetUserClassID(clsid); }
+    HRESULT IsDirty() override { return S_OK; }
+    HRESULT InitNew(IStorage*) override { return S_OK; }
+    HRESULT Load(IStorage*) override { return E_UNEXPECTED; }
+    HRESULT Save(IStorage* storage, BOOL) override {
+        if (storage == nullptr) return E_INVALIDARG;
+        std::lock_guard guard(lock_);
+        ++saves_;  // tried, whatever the answer
+        if (FAILED(behaviour_.saveResult)) return behaviour_.saveResult;
+        HRESULT hr = writeStream(storage, extentStream, wordsOf(behaviour_.extent));
+        if (SUCCEEDED(hr)) hr = link_ ? writeStream(storage, sourceStream, sourceBytes(source_))
+                                      : writeScript(storage, behaviour_.script);
+        return hr;
+    }
+    HRESULT SaveCompleted(IStorage* storage) override {
+        std::lock_guard guard(lock_);
+        if (storage != nullptr) {
+            storage->AddRef();
+            if (storage_ != nullptr) storage_->Release();
+            storage_ = storage;
+        }
+        return behaviour_.saveCompletedResult;
+    }
+    HRESULT HandsOffStorage() override {
+        std::lock_guard guard(lock_);
+        if (storage_ != nullptr) storage_->Release();
+        storage_ = nullptr;
         return S_OK;
     }
 
@@ -358,23 +434,6 @@ public:
     HRESULT UnbindSource() override { return S_OK; }
     HRESULT Update(void*) override { return Update(); }
 
-    // IPersistStorage
-    HRESULT GetClassID(CLSID* clsid) override { return GetUserClassID(clsid); }
-    HRESULT IsDirty() override { return S_OK; }
-    HRESULT InitNew(IStorage*) override { return S_OK; }
-    HRESULT Load(IStorage*) override { return S_OK; }
-    HRESULT Save(IStorage* storage, BOOL) override {
-        std::lock_guard guard(lock_);
-        ++saves_;
-        if (FAILED(behaviour_.saveResult)) return behaviour_.saveResult;
-        return link_ || storage == nullptr ? S_OK : writeScript(storage, behaviour_.script);
-    }
-    HRESULT SaveCompleted(IStorage*) override {
-        std::lock_guard guard(lock_);
-        return behaviour_.saveCompletedResult;
-    }
-    HRESULT HandsOffStorage() override { return S_OK; }
-
     // Server
     void setScript(const std::string& script) override {
         std::vector<IAdviseSink*> sinks;
@@ -469,11 +528,22 @@ public:
         medium->hGlobal = block;
         return S_OK;
     }
+    int closes() const override {
+        std::lock_guard guard(lock_);
+        return closes_;
+    }
 
-    // Takes the script a loaded object's storage holds.
-    void load() {
+    // Takes what a loaded object's storage holds: the script (or a link's
+    // source) and the extent.
+    HRESULT load() {
+        if (behaviour_.loadFault) throw Win32Fault(EXCEPTION_ACCESS_VIOLATION);
+        if (FAILED(behaviour_.loadResult)) return behaviour_.loadResult;
         const std::string s = readScript(storage_);
         if (!s.empty()) behaviour_.script = s;
+        extentOf(readStream(storage_, extentStream), behaviour_.extent);
+        const std::u16string source = sourceOf(readStream(storage_, sourceStream));
+        if (link_ && !source.empty()) source_ = source;
+        return S_OK;
     }
     void save() {
         if (storage_ != nullptr && !link_) writeScript(storage_, behaviour_.script);
@@ -495,7 +565,7 @@ private:
     std::vector<RECTL> bounds_;
     DWORD updateOptions_ = OLEUPDATE_ALWAYS;
     IMoniker* sourceMoniker_ = nullptr;
-    int updates_ = 0, saves_ = 0, dataRequests_ = 0;
+    int updates_ = 0, saves_ = 0, dataRequests_ = 0, closes_ = 0;
 };
 
 HRESULT makeFake(bool link, const olelite::CreateRequest& r, IUnknown** object) {
@@ -505,8 +575,21 @@ HRESULT makeFake(bool link, const olelite::CreateRequest& r, IUnknown** object) 
         source = u"";
     }
     auto* o = new FakeObject(link, r.storage, source);
-    if (r.kind == olelite::CreateRequest::load) o->load();
-    else o->save();
+    if (r.kind == olelite::CreateRequest::load) {
+        HRESULT hr = S_OK;
+        try {
+            hr = o->load();
+        } catch (...) {
+            o->Release();
+            throw;
+        }
+        if (FAILED(hr)) {
+            o->Release();
+            return hr;
+        }
+    } else {
+        o->save();
+    }
     *object = static_cast<IOleObject*>(o);
     return S_OK;
 }

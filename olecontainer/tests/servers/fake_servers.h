@@ -2,7 +2,10 @@
 // embedded object drawing a script of primitives, and FakeLink, a linked
 // object (IOleLink) drawing its source's name.  Both have scripted verbs,
 // extents, delays and faults; changing a picture tells the view and data
-// sinks.
+// sinks.  Both keep themselves in their storage (IPersistStorage): the
+// script in the stream "Shapes", the extent in "Extent" (two 32-bit
+// little-endian words) and a link's source in "Source" (wide characters);
+// GetMiscStatus tells a link by OLEMISC_ISLINKOBJECT.
 //
 // A FakeShapes script has one primitive a line ('\n' or ';' between them):
 //   pen STYLE WIDTH COLOUR | brush COLOUR | nobrush | font HEIGHT FACE
@@ -53,6 +56,10 @@ struct Behaviour {
     bool upToDate = true;
     // The server renders CF_TEXT itself (its type name in a 512-byte block).
     bool offersText = false;
+    // Loading from a storage: fails with loadResult, or faults (a
+    // Win32Fault, as a server's access violation).
+    HRESULT loadResult = S_OK;
+    bool loadFault = false;
 };
 
 // Registers both classes (again after olelite's registry was changed).
@@ -85,6 +92,8 @@ struct Server {
     // FakeLink: the source moniker last set (a reference of its own, null
     // when none or cleared).
     virtual IMoniker* sourceMoniker() const = 0;
+    // Closes so far (IOleObject::Close).
+    virtual int closes() const = 0;
 };
 Server* serverOf(IUnknown* object);
 

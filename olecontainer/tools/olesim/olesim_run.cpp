@@ -159,6 +159,7 @@ struct Exports {
     int (*poll)();
     int (*next)(BramholdObjectCursor*, int32_t*);
     int (*count)();
+    int (*nextNumber)();
     uint32_t (*flags)(void*);
     int (*translate)(ZelElmdscr**, void*);
 };
@@ -187,6 +188,7 @@ bool bind(vennadok::LoadedModule& m, Exports& x) {
     find(x.poll, "bramholdIPC_processReqestsFromOle");
     find(x.next, "bramholdConObject_enumGetNextObjectNumber");
     find(x.count, "bramholdConObject_countAllObjects");
+    find(x.nextNumber, "bramholdConObject_getNextObjectNumber");
     find(x.flags, "bramholdConObject_getObjectFlags");
     find(x.translate, "bramhold_buildElmdscrFromMetafile");
     return ok;
@@ -315,6 +317,14 @@ public:
                 ++deleted;
             }
             more << " deleted=" << deleted << " left=" << x_.count();
+        } else if (c == "list" && n == 1) {
+            // The listed objects: their numbers and flags, and the next number.
+            BramholdObjectCursor cursor{nullptr};
+            int32_t number = 0;
+            more << " objects=";
+            for (bool first = true; x_.next(&cursor, &number) == 1; first = false)
+                more << (first ? "" : ",") << number << ":" << x_.flags(cursor.object);
+            more << " next=" << x_.nextNumber();
         } else if (c == "poll" && n == 1) {
             rc = x_.poll();
         } else if (c == "input-every" && n == 2 && number(w[1], a) && a >= 0) {
@@ -360,7 +370,7 @@ private:
         zelElmdscr_freeAll(&chain);
         return out;
     }
-    // server shapes|link|cancel [delay=MS] [fault=verb|draw|enum|view]
+    // server shapes|link|cancel [delay=MS] [fault=verb|draw|enum|view|load]
     // [verbs=N] [picture=SCRIPT]: the next insert dialog's answer and what
     // new objects do ('_' in a picture stands for a blank).
     static bool server(const std::vector<std::string>& w) {
@@ -373,7 +383,9 @@ private:
             int32_t v = 0;
             if (key == "delay" && number(value, v) && v >= 0) {
                 b.drawDelayMs = v;
-            } else if (key == "fault" && (value == "verb" || value == "draw" || value == "enum" || value == "view")) {
+            } else if (key == "fault" && (value == "verb" || value == "draw" || value == "enum" || value == "view" ||
+                                          value == "load")) {
+                if (value == "load") b.loadFault = true;
                 if (value == "verb") b.doVerbResult = E_FAIL;
                 if (value == "draw") b.drawResult = VIEW_E_DRAW;
                 if (value == "enum") b.enumVerbsResult = E_FAIL;

@@ -12,6 +12,7 @@
 #include "olelite_data.h"
 #include "olelite_object.h"
 #include "olelite_create.h"
+#include "olelite_persist.h"
 #include "olelite_clipboard.h"
 #include "olelite_dialogs.h"
 #include "olelite_init.h"

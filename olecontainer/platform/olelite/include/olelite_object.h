@@ -78,10 +78,14 @@ struct IOleObject : IUnknown {
     // S_OK when the object's picture is current (objects that are never
     // stale need not answer).
     virtual HRESULT IsUpToDate() { return S_OK; }
+    // OLEMISC_ bits of the object for the aspect.
+    virtual HRESULT GetMiscStatus(DWORD aspect, DWORD* status) = 0;
 
 protected:
     ~IOleObject() = default;
 };
+
+inline constexpr DWORD OLEMISC_STATIC = 0x8, OLEMISC_ISLINKOBJECT = 0x40;
 
 inline constexpr DWORD OLEUPDATE_ALWAYS = 1, OLEUPDATE_ONCALL = 3;
 

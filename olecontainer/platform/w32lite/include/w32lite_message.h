@@ -66,6 +66,7 @@ inline constexpr UINT CS_DBLCLKS = 0x0008;
 inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 inline constexpr int CW_USEDEFAULT = int(0x80000000);
 inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_RESTORE = 9;
 inline constexpr int SW_SHOWDEFAULT = 10;
 inline constexpr UINT SWP_NOSIZE = 0x0001;
 inline constexpr UINT SWP_NOMOVE = 0x0002;
@@ -166,6 +167,8 @@ BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetWindowTextA(HWND window, LPSTR text, int size);
 BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags);
+// The window's rectangle in screen coordinates.
+BOOL GetWindowRect(HWND window, RECT* rect);
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
