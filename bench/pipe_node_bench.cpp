@@ -412,17 +412,14 @@ void pipeStrip(benchmark::State& state, bool lit) {
     stopBoard();
 }
 
-void glFeedbackStrip(benchmark::State& state, bool lit) {
-    if (!renderertest::glOracle_ready()) {
-        state.SkipWithError("no OSMesa context");
-        return;
-    }
-    const std::vector<float> v = stripVertices();
-    glViewport(0, 0, 640, 480);
+// GL's side of the lit scenes: an orthographic view -half..half across,
+// one directional light and a grey diffuse material (the pipe's scenes
+// send the same).
+void glLitScene(float half) {
     glDepthRange(0, 1);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(-1, 1, -1, 1, 1, 10);
+    glOrtho(-half, half, -half, half, 1, 10);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glShadeModel(GL_SMOOTH);
@@ -436,6 +433,16 @@ void glFeedbackStrip(benchmark::State& state, bool lit) {
     glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
     glLightfv(GL_LIGHT0, GL_SPECULAR, black);
     glEnable(GL_LIGHT0);
+}
+
+void glFeedbackStrip(benchmark::State& state, bool lit) {
+    if (!renderertest::glOracle_ready()) {
+        state.SkipWithError("no OSMesa context");
+        return;
+    }
+    const std::vector<float> v = stripVertices();
+    glViewport(0, 0, 640, 480);
+    glLitScene(1.0f);
     // The pipe normalises every normal it lights; so does GL here.
     if (lit) {
         glEnable(GL_LIGHTING);
@@ -497,23 +504,7 @@ void pipeSurfaceScene(float half) {
 
 void glSurfaceScene(float half) {
     glViewport(0, 0, 640, 480);
-    glDepthRange(0, 1);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-half, half, -half, half, 1, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glShadeModel(GL_SMOOTH);
-    const float black[4] = {0, 0, 0, 1}, diffuse[4] = {0.8f, 0.8f, 0.8f, 1}, white[4] = {1, 1, 1, 1};
-    const float direction[4] = {0.3f, 0.4f, 0.866f, 0};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, black);
-    glEnable(GL_LIGHT0);
+    glLitScene(half);
     glEnable(GL_LIGHTING);
     glEnable(GL_NORMALIZE);
 }
