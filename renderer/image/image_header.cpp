@@ -200,7 +200,8 @@ int imageHeader_write(FILE* file, const ImageHeader* h, const void* optional) {
     put16(t + 10, h->y);
     put16(t + 12, h->width);
     put16(t + 14, h->height);
-    t[16] = 24;
+    // 24-bit blue-green-red, or 16-bit 5-5-5 rows for 2 bytes per pixel.
+    t[16] = h->bytesPerPixel == 2 && magic == MODE_TGA ? 16 : 24;
     if (std::fwrite(t, 1, sizeof t, file) != sizeof t) {
         ppmError_set(PPMERR_SYSTEM_CALL, kWriteError);
         return -1;

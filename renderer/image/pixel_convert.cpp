@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Little-endian hosts move 3-byte pixels with one 4-byte load or store
@@ -30,10 +34,37 @@ inline void store4Pixels(uint8_t* dst, uint32_t a, uint32_t b, uint32_t c, uint3
     store4(dst + 8, c >> 16 | d << 8);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Four 3-byte pixels to words per byte shuffle; each 16-byte load takes
+// the next pixel's bytes along, so the loop stops while 6 pixels remain.
+// Returns the pixels converted.
+__attribute__((target("ssse3"))) size_t rgbToWordsShuffled(const uint8_t* src, uint32_t* dst, size_t n) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    size_t i = 0;
+    for (; i + 6 <= n; i += 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_shuffle_epi8(bytes, spread));
+    }
+    return i;
+}
+
+bool canShuffle() {
+    static const bool yes = __builtin_cpu_supports("ssse3");
+    return yes;
+}
+#else
+size_t rgbToWordsShuffled(const uint8_t*, uint32_t*, size_t) { return 0; }
+bool canShuffle() { return false; }
+#endif
+
 }  // namespace
 
 void convert_rgbToWords(const uint8_t* src, uint32_t* dst, size_t n) {
     size_t i = 0;
+    if (canShuffle()) {
+        i = rgbToWordsShuffled(src, dst, n);
+        src += 3 * i;
+    }
     if constexpr (kWide) {
         // Four pixels from three words.
         for (; i + 4 <= n; i += 4, src += 12) {

@@ -204,6 +204,11 @@ void putImage(NodeMessage* m) {
     }
     ImageSource source(file.get(), h, optional, path);
     if (!source.open()) return;
+    // CEL and plain TGA files lend the transfer their bytes per pixel (a
+    // 5-5-5 file makes later TGA saves 5-5-5); images decoded whole count
+    // as words.
+    if (h.mode == MODE_GIF || h.mode == MODE_TGA_RLE) transferState.bytesPerPixel = 4;
+    if (h.mode == MODE_CEL || h.mode == MODE_TGA) transferState.bytesPerPixel = static_cast<int32_t>(h.bytesPerPixel);
     const int64_t x0 = signedWord(m, 0), y0 = signedWord(m, 1);
     int64_t pixels = signedWord(m, 2), lines = signedWord(m, 3);
     const int64_t tx = signedWord(m, 4), ty = signedWord(m, 5);
@@ -229,6 +234,13 @@ void putImage(NodeMessage* m) {
     }
 }
 
+// The bytes per pixel of saved rows in the current format: plain TGA rows
+// are 5-5-5 when the transfer says 2.
+uint32_t savedBytes(int32_t format) {
+    if (format == MODE_TGA) return transferState.bytesPerPixel == 2 ? 2 : 3;
+    return format == MODE_RGB_PACKED || format == MODE_TGA_RLE ? 3 : 4;
+}
+
 // The bytes of one saved row in the current format.
 void encodeRow(int32_t format, const uint32_t* words, size_t n, std::vector<uint8_t>& out) {
     if (format == MODE_TGA_RLE) {
@@ -236,9 +248,11 @@ void encodeRow(int32_t format, const uint32_t* words, size_t n, std::vector<uint
         tga_encodeRleRow(words, n, out);
         return;
     }
-    const size_t bytes = format == MODE_RGB_PACKED || format == MODE_TGA ? 3 : 4;
+    const uint32_t bytes = savedBytes(format);
     out.resize(n * bytes);
-    if (format == MODE_RGB_PACKED) {
+    if (bytes == 2) {
+        convert_wordsTo555(words, out.data(), n);
+    } else if (format == MODE_RGB_PACKED) {
         convert_wordsToRgb(words, out.data(), n);
     } else if (format == MODE_TGA) {
         convert_wordsToBgr(words, out.data(), n);
@@ -255,7 +269,7 @@ bool saveArea(FILE* file, int32_t x, int32_t y, int32_t width, int32_t height) {
     ImageHeader h{};
     h.magic = tga ? static_cast<uint32_t>(format) : 0;
     h.mode = static_cast<uint32_t>(format);
-    h.bytesPerPixel = format == MODE_RGB_PACKED || tga ? 3 : 4;
+    h.bytesPerPixel = savedBytes(format);
     h.width = static_cast<uint32_t>(width);
     h.height = static_cast<uint32_t>(height);
     h.x = static_cast<uint32_t>(x);

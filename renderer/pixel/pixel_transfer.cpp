@@ -132,7 +132,9 @@ void transfer_setFormat(uint32_t formatWord) {
     t.format = static_cast<int32_t>(formatWord & 0x7F);
     t.external = (formatWord & 0x80) != 0;
     if (t.external && frameStore.external == nullptr) PNalloc_buffer(BUF_EXTERNAL);
-    t.bytesPerPixel = t.format == 2 || t.format == 19 || t.format == 20 ? 3 : t.format == 18 ? 1 : 4;
+    // Plain TGA transfers stay 5-5-5 (2 bytes) once a 5-5-5 file set them so.
+    const bool stays555 = t.format == 19 && t.bytesPerPixel == 2;
+    t.bytesPerPixel = stays555 ? 2 : t.format == 2 || t.format == 19 || t.format == 20 ? 3 : t.format == 18 ? 1 : 4;
 }
 
 uint32_t* transfer_targetRow(int32_t k) {

@@ -301,15 +301,17 @@ TEST(PixelConverters, EachConverterAsATable) {
     }
 }
 
-// The 3-byte converters over rows of every length up to 13 (whole groups
-// of four and every tail) against a byte-by-byte reading, and no byte
-// written past the row.
+// The 3-byte converters over rows of every length up to 21 (whole groups
+// of four, shuffled groups and every tail) against a byte-by-byte reading,
+// no byte written past the row and (from a row of exactly its size, for
+// the address sanitizer) none read past it.
 TEST(PixelConverters, ThreeByteRowsOfEveryLength) {
-    for (size_t n = 0; n <= 13; ++n) {
+    for (size_t n = 0; n <= 21; ++n) {
         std::vector<uint8_t> bytes(3 * n + 4, 0xEE);
         for (size_t i = 0; i < 3 * n; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 5);
         std::vector<uint32_t> words(n + 1, 0xDDDDDDDDu);
-        convert_rgbToWords(bytes.data(), words.data(), n);
+        const std::vector<uint8_t> exact(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(3 * n));
+        convert_rgbToWords(exact.data(), words.data(), n);
         for (size_t i = 0; i < n; ++i) ASSERT_EQ(words[i], pixelWord(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2])) << n;
         EXPECT_EQ(words[n], 0xDDDDDDDDu);
         std::vector<uint8_t> back(3 * n + 4, 0xEE);

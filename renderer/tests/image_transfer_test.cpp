@@ -1,8 +1,9 @@
 // Image transfers between files and the frame store: put_image's checks as
 // a table, Pillow-made GIF and TGA files (both row orders) drawn into the
 // frame store, node failures answered 4, get_image in formats 1, 2, 19 and
-// 20 read back by put_image and by netpbm's tgatoppm, run-length packets
-// that never cross a row, and get_image's checks.
+// 20 read back by put_image and by netpbm's tgatoppm, 5-5-5 TGA saves read
+// back by Pillow and tgatoppm, run-length packets that never cross a row,
+// and get_image's checks.
 #include "pixel_fixture.h"
 #include "stub_pipe.h"
 
@@ -207,6 +208,68 @@ TEST_F(ImageTransfer, GetImageFormatsReadBack) {
             EXPECT_GT(runs, 9) << "flat stretches became run packets";
         }
     }
+}
+
+// 5-5-5 TGA saves: loading a 5-5-5 file makes the next plain TGA saves
+// 16-bit (depth 16, bottom row first); Pillow, tgatoppm and put_image read
+// them back as the area's top 5 bits per channel.  A save in another
+// format ends the 5-5-5 choice.
+TEST_F(ImageTransfer, FiveFiveFiveSavesReadBack) {
+    python("open('in555.tga', 'wb').write(bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 16, 0,"
+           " 0x1F, 0x7C, 0xE0, 0x83]))");
+    ASSERT_EQ(put("in555.tga", 0, 0, -1, -1, 0, 0), 0);
+    EXPECT_EQ(frameRow(0)[0] & 0xFFFFFF, 0xF800F8u);
+    EXPECT_EQ(frameRow(0)[1] & 0xFFFFFF, 0x00F800u) << "the attribute bit is not colour";
+    paint();
+    constexpr int kX = 20, kY = 4, kW = 50, kH = 9;
+    ASSERT_EQ(artCall<109>(19, "s555.tga", kX, kY, kW, kH), 0);
+    const std::string file = readBytes((dir / "s555.tga").string());
+    ASSERT_EQ(file.size(), 18u + kW * kH * 2);
+    EXPECT_EQ(file[2], 2);
+    EXPECT_EQ(file[16], 16) << "pixel depth";
+    EXPECT_EQ(file[17], 0) << "descriptor 0: bottom row first";
+    // Each reader's pixels in top-down order, 3 channels of maxval `top`.
+    const auto expectArea = [&](const std::string& pixels, int top, const char* reader) {
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(kW * kH * 3)) << reader;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const int v = static_cast<uint8_t>(pixels[static_cast<size_t>(3 * (y * kW + x) + c)]);
+                    const int five = (v * 31 + top / 2) / top;
+                    ASSERT_EQ(five, static_cast<int>(pattern(kX + x, kY + y) >> (8 * c) & 0xFF) >> 3)
+                        << reader << " " << x << " " << y << " channel " << c;
+                }
+            }
+        }
+    };
+    python("im = Image.open('s555.tga')\n"
+           "assert im.size == (50, 9)\n"
+           "open('s555.raw', 'wb').write(im.convert('RGB').tobytes())\n");
+    expectArea(readBytes((dir / "s555.raw").string()), 255, "Pillow");
+    const std::string command = "cd '" + dir.string() + "' && tgatoppm s555.tga > s555.ppm 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int w = 0, h = 0;
+    const std::string ppm = readBytes((dir / "s555.ppm").string());
+    const std::string pixels = ppmPixels(ppm, w, h);
+    ASSERT_EQ(w, kW);
+    ASSERT_EQ(h, kH);
+    expectArea(pixels, std::atoi(ppm.substr(ppm.find('\n', 3) + 1).c_str()), "tgatoppm");
+    clear();
+    ASSERT_EQ(put("s555.tga", 0, 0, -1, -1, kX, kY), 0);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            ASSERT_EQ(frameRow(kY + y)[kX + x] & 0xFFFFFF, pattern(kX + x, kY + y) & 0xF8F8F8u) << x << " " << y;
+        }
+    }
+    // Saving as run-length ends the 5-5-5 choice: run-length rows and the
+    // next plain save are 24-bit again.
+    paint();
+    for (const int format : {20, 19}) {
+        const std::string name = "after" + std::to_string(format) + ".tga";
+        ASSERT_EQ(artCall<109>(format, name.c_str(), kX, kY, kW, kH), 0);
+        EXPECT_EQ(readBytes((dir / name).string())[16], 24) << format;
+    }
+    EXPECT_EQ(readBytes((dir / "after19.tga").string()).size(), 18u + kW * kH * 3);
 }
 
 TEST_F(ImageTransfer, GetImageChecksAndEdges) {
