@@ -263,7 +263,8 @@ VENNADOK_API void vennadokTest_setScanAnswer(int32_t status);
  * One object per element as olecvt writes chains ("d", "t", "c", "w", "s",
  * "fill", "gg", "lk" [number, second] or null, geometry), with "del" on
  * deleted top elements.  Loading replaces the design and clears the undo
- * record only when the whole file reads; otherwise it prints the file, line
+ * record only when the whole file reads (and raises tcbP's group counter
+ * above the design's groups); otherwise it prints the file, line
  * and fault on standard error, keeps the design and returns nonzero. */
 VENNADOK_API int vennadokTest_loadDesign(const char* path);
 VENNADOK_API int vennadokTest_saveDesign(const char* path);

@@ -8,6 +8,7 @@
 
 #include "vennadok_test.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -34,7 +35,7 @@ struct Json {
     double number = 0;
     std::string text;
     std::vector<Json> items;
-    std::map<std::string, Json> members;
+    std::vector<std::pair<std::string, Json>> members;  // in order (texts repeat "w")
 };
 
 struct Reader {
@@ -136,7 +137,7 @@ struct Reader {
                 ++at;
                 Json member;
                 if (!value(member, depth + 1)) return false;
-                if (!out.members.emplace(std::move(key), std::move(member)).second) return fail("repeated key");
+                out.members.emplace_back(std::move(key), std::move(member));
                 skip();
                 if (at < s.size() && s[at] == ',') { ++at; continue; }
                 if (at < s.size() && s[at] == '}') return ++at, true;
@@ -163,7 +164,7 @@ constexpr TypeName kTypes[] = {
     {"line", ZEL_ELEMENT_LINE, false},          {"lstr", ZEL_ELEMENT_LINE_STRING, false},
     {"shape", ZEL_ELEMENT_SHAPE, false},        {"cchain", ZEL_ELEMENT_COMPLEX_CHAIN, false},
     {"cshape", ZEL_ELEMENT_COMPLEX_SHAPE, false}, {"ellipse", ZEL_ELEMENT_ELLIPSE, false},
-    {"arc", ZEL_ELEMENT_ARC, false},
+    {"arc", ZEL_ELEMENT_ARC, false},         {"text", ZEL_ELEMENT_TEXT, false},
 };
 
 bool isComplex(int32_t type) {
@@ -188,9 +189,19 @@ bool integer(const Json& v, int64_t low, int64_t high, int64_t& out) {
     return true;
 }
 
-const Json* member(const Json& o, const char* key) {
-    const auto it = o.members.find(key);
-    return it == o.members.end() ? nullptr : &it->second;
+// The nth (1, 2, ...) member of that name, or null.
+const Json* member(const Json& o, const char* key, int nth = 1) {
+    for (const auto& [name, value] : o.members)
+        if (name == key && --nth == 0) return &value;
+    return nullptr;
+}
+
+// Keys appear once, but a text's "w" (weight, then width) twice.
+bool keysOnce(const Json& o, bool text) {
+    std::map<std::string, int> seen;
+    for (const auto& m : o.members)
+        if (++seen[m.first] > (text && m.first == "w" ? 2 : 1)) return false;
+    return true;
 }
 
 bool getInt(const Json& o, const char* key, int64_t low, int64_t high, int64_t& out, std::string& error,
@@ -236,6 +247,48 @@ struct Parsed {
     ElementPtr element;
 };
 
+// UTF-8 of characters below 0x10000 as 16-bit characters; false when malformed.
+bool utf16Of(const std::string& s, std::vector<uint16_t>& out) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        uint32_t v = n == 1 ? c : n == 2 ? (c & 0x1F) : (c & 0x0F);
+        for (size_t k = 1; k < n; ++k) {
+            const auto t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            v = v << 6 | (t & 0x3F);
+        }
+        out.push_back(uint16_t(v));
+        i += n;
+    }
+    return true;
+}
+
+std::string utf8Of(const std::vector<uint16_t>& text) {
+    std::string out = "\"";
+    for (const uint16_t c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out + "\"";
+}
+
 bool parseLine(const std::string& line, Parsed& out, std::string& error) {
     Reader r{line, 0, {}};
     Json o;
@@ -250,6 +303,7 @@ bool parseLine(const std::string& line, Parsed& out, std::string& error) {
     for (const TypeName& n : kTypes)
         if (t->text == n.name) name = &n;
     if (name == nullptr) return error = "element type \"" + t->text + "\" cannot be loaded", false;
+    if (!keysOnce(o, name->type == ZEL_ELEMENT_TEXT)) return error = "repeated key", false;
     out.element.reset(vennadok::newElement(name->type));
     ZelElmdscr& d = *out.element;
     d.groupedHole = name->groupedHole;
@@ -313,6 +367,25 @@ bool parseLine(const std::string& line, Parsed& out, std::string& error) {
         if (d.type == ZEL_ELEMENT_ARC && (!getDouble(o, "start", d.start, error) || !getDouble(o, "sweep", d.sweep, error)))
             return false;
     }
+    if (d.type == ZEL_ELEMENT_TEXT) {
+        const Json* c = member(o, "o");
+        if (c == nullptr || !point(*c, d.origin)) return error = "missing \"o\"", false;
+        const Json* width = member(o, "w", 2);
+        if (width != nullptr && width->kind != Json::Number) return error = "bad \"w\"", false;
+        if (width != nullptr) d.width = width->number;
+        if (!getDouble(o, "h", d.height, error) ||
+            !getDouble(o, "rot", d.rotation, error) || !getDouble(o, "slant", d.slant, error))
+            return false;
+        v = 0;
+        if (!getInt(o, "font", lo, hi, v, error, false)) return false;
+        d.font = int32_t(v), v = 0;
+        if (!getInt(o, "just", lo, hi, v, error, false)) return false;
+        d.justification = int32_t(v), v = 0;
+        if (!getInt(o, "lw", lo, hi, v, error, false)) return false;
+        d.lineWeight = int32_t(v);
+        const Json* t = member(o, "text");
+        if (t == nullptr || t->kind != Json::String || !utf16Of(t->text, d.text)) return error = "bad \"text\"", false;
+    }
     return true;
 }
 
@@ -371,6 +444,10 @@ void writeElement(const ZelElmdscr& d, int32_t depth, bool deleted, std::ostream
         out << ",\"o\":" << pointText(d.origin) << ",\"a\":" << number(d.primary) << ",\"b\":" << number(d.secondary)
             << ",\"rot\":" << number(d.rotation);
         if (d.type == ZEL_ELEMENT_ARC) out << ",\"start\":" << number(d.start) << ",\"sweep\":" << number(d.sweep);
+    } else if (d.type == ZEL_ELEMENT_TEXT) {
+        out << ",\"o\":" << pointText(d.origin) << ",\"font\":" << d.font << ",\"h\":" << number(d.height)
+            << ",\"w\":" << number(d.width) << ",\"just\":" << d.justification << ",\"rot\":" << number(d.rotation)
+            << ",\"slant\":" << number(d.slant) << ",\"lw\":" << d.lineWeight << ",\"text\":" << utf8Of(d.text);
     } else if (!d.points.empty()) {
         out << ",\"p\":[";
         for (size_t k = 0; k < d.points.size(); ++k) out << (k == 0 ? "" : ",") << pointText(d.points[k]);
@@ -451,6 +528,10 @@ int vennadokTest_loadDesign(const char* path) {
         for (vennadok::DesignEntry& e : s.entries) vennadok::freeElement(e.element);
         s.entries.swap(entries);
         s.undo.clear();
+        // The next group lies above the design's groups.
+        uint32_t top = 0;
+        for (const vennadok::DesignEntry& e : s.entries) top = std::max(top, e.element->graphicGroup);
+        if (top >= tcbP->graphicGroup) tcbP->graphicGroup = uint16_t(std::min<uint32_t>(top + 1, 0xFFFF));
         return 0;
     }
     std::cerr << "vennadok: " << path << ':' << lineNo << ": " << error << '\n';

@@ -40,13 +40,15 @@ const char* const kDesign =
     "{\"d\":0,\"t\":\"shape\",\"c\":9,\"w\":0,\"s\":0,\"fill\":4,\"gg\":8,\"lk\":[3,4294967295],\"lvl\":5,"
     "\"p\":[[0,0],[1,0],[1,1,2],[0,0]]}\n"
     "{\"d\":0,\"t\":\"arc\",\"c\":1,\"w\":0,\"s\":0,\"fill\":null,\"gg\":0,\"lk\":null,\"del\":true,\"o\":[5,5],"
-    "\"a\":2,\"b\":1,\"rot\":0.5,\"start\":0,\"sweep\":1.5}\n";
+    "\"a\":2,\"b\":1,\"rot\":0.5,\"start\":0,\"sweep\":1.5}\n"
+    "{\"d\":0,\"t\":\"text\",\"c\":2,\"w\":1,\"s\":0,\"fill\":null,\"gg\":9,\"lk\":null,\"o\":[1,2],\"font\":3,"
+    "\"h\":2.5,\"w\":1.5,\"just\":7,\"rot\":0,\"slant\":0,\"lw\":0,\"text\":\"a\\\"\xc3\xa9\\u0001\"}\n";
 
 TEST_F(OleDesignJson, LoadsTheFieldsAndSavesTheSameText) {
     const std::string in = tempPath("in.jsonl"), out = tempPath("out.jsonl");
     writeText(in, kDesign);
     ASSERT_EQ(vennadokTest_loadDesign(in.c_str()), 0);
-    ASSERT_EQ(vennadokTest_designCount(), 3);
+    ASSERT_EQ(vennadokTest_designCount(), 4);
 
     VennadokTestDesignElement e{};
     ASSERT_EQ(vennadokTest_designElement(0, &e), 0);
@@ -84,6 +86,16 @@ TEST_F(OleDesignJson, LoadsTheFieldsAndSavesTheSameText) {
     EXPECT_EQ(e.deleted, 1);
     EXPECT_EQ(e.type, ZEL_ELEMENT_ARC);
 
+    ASSERT_EQ(vennadokTest_designElement(3, &e), 0);
+    ASSERT_EQ(vennadokTest_chainElement(e.element, 0, &c), 0);
+    EXPECT_EQ(c.type, ZEL_ELEMENT_TEXT);
+    EXPECT_EQ(c.weight, 1);
+    EXPECT_EQ(c.width, 1.5);
+    EXPECT_EQ(c.justification, 7);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(c.text), c.textLength), u"a\"\u00e9\u0001");
+    // The next group lies above the loaded ones.
+    EXPECT_EQ(tcbP->graphicGroup, 10);
+
     ASSERT_EQ(vennadokTest_saveDesign(out.c_str()), 0);
     EXPECT_EQ(readText(out), kDesign);
     std::remove(in.c_str());
@@ -102,7 +114,8 @@ TEST_F(OleDesignJson, BadFilesAreRefusedAndTheDesignKept) {
         {"{\"d\":0,\"t\":\"line\",\"p\":[[0,0],[1,1]]", "'}' expected"},
         {"{\"d\":0,\"t\":\"line\"}", "missing \"p\""},
         {"{\"d\":0,\"t\":\"line\",\"p\":[[0]]}", "bad point"},
-        {"{\"d\":0,\"t\":\"text\"}", "cannot be loaded"},
+        {"{\"d\":0,\"t\":\"bspline\"}", "cannot be loaded"},
+        {"{\"d\":0,\"t\":\"text\",\"o\":[0,0],\"text\":\"\xff\"}", "bad \"text\""},
         {"{\"d\":1,\"t\":\"line\",\"p\":[[0,0]]}", "deeper"},
         {"{\"d\":0,\"t\":\"line\",\"gg\":-1,\"p\":[[0,0]]}", "bad \"gg\""},
         {"{\"d\":0,\"t\":\"line\",\"gg\":4294967296,\"p\":[[0,0]]}", "bad \"gg\""},
@@ -127,7 +140,7 @@ TEST_F(OleDesignJson, BadFilesAreRefusedAndTheDesignKept) {
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_NE(err.find(bad), std::string::npos) << err;
-        EXPECT_EQ(vennadokTest_designCount(), 3);
+        EXPECT_EQ(vennadokTest_designCount(), 4);
     }
     ::testing::internal::CaptureStderr();
     EXPECT_NE(vennadokTest_loadDesign((bad + ".missing").c_str()), 0);
@@ -137,7 +150,7 @@ TEST_F(OleDesignJson, BadFilesAreRefusedAndTheDesignKept) {
     ::testing::internal::CaptureStderr();
     EXPECT_NE(vennadokTest_saveDesign("/nonexistent-dir/x.jsonl"), 0);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
-    EXPECT_EQ(vennadokTest_designCount(), 3);
+    EXPECT_EQ(vennadokTest_designCount(), 4);
     std::remove(good.c_str());
     std::remove(bad.c_str());
 }

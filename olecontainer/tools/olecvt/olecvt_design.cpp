@@ -60,6 +60,7 @@ bool replaceFileWords(const std::string& text, std::string& out, std::vector<Mad
 
 int runDesignSteps(const OlecvtArgs& p, const std::vector<uint8_t>& input, vennadok::LoadedModule& module,
                    std::ostream& err) {
+    vennadokTest_setDesignState(1, 3);  // a fresh design: the first group is 1
     if (!p.designFile.empty() && vennadokTest_loadDesign(p.designFile.c_str()) != 0) {
         err << "olecvt: cannot load design " << p.designFile << "\n";
         return 2;
