@@ -258,6 +258,16 @@ VENNADOK_API int32_t vennadokTest_undoCount(void);
 /* Every later zelScan_file answers status (0: scan normally); an answer of
  * 11 then returns no positions and does not move on. */
 VENNADOK_API void vennadokTest_setScanAnswer(int32_t status);
+
+/* ---- OLE container: the design as JSON Lines -------------------------------
+ * One object per element as olecvt writes chains ("d", "t", "c", "w", "s",
+ * "fill", "gg", "lk" [number, second] or null, geometry), with "del" on
+ * deleted top elements.  Loading replaces the design and clears the undo
+ * record only when the whole file reads (and raises tcbP's group counter
+ * above the design's groups); otherwise it prints the file, line
+ * and fault on standard error, keeps the design and returns nonzero. */
+VENNADOK_API int vennadokTest_loadDesign(const char* path);
+VENNADOK_API int vennadokTest_saveDesign(const char* path);
 /* The group counter and dimension of tcbP. */
 VENNADOK_API void vennadokTest_setDesignState(uint16_t graphicGroup, int32_t dimension);
 

@@ -110,6 +110,54 @@ TEST_F(Olecvt, TranslatesInputsThroughTheModule) {
     EXPECT_NE(r.err.find("Image fetch failure! ("), std::string::npos) << r.err;
 }
 
+TEST_F(Olecvt, DesignStepsAddAndUpdateGroups) {
+    const std::string walk = std::string(OLE_TESTDATA) + "/walk.wmf";
+    const std::string cdir = dir_.file("c");
+    std::filesystem::create_directory(cdir);
+    // A new group from INPUT: the next group number and the key {1, 0} of a
+    // container that has given no number yet.
+    ProgramResult r = run({"--cdir", cdir, "--add-new", "--design-out", dir_.file("added.jsonl"), walk});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(cdir + "/m.wmf"), readFile(walk));
+    const std::vector<std::string> added = linesOf(readFile(dir_.file("added.jsonl")));
+    ASSERT_EQ(added.size(), 7u);
+    for (const std::string& line : added) {
+        EXPECT_NE(line.find(R"("gg":1,)"), std::string::npos) << line;
+    }
+    EXPECT_NE(readFile(dir_.file("added.jsonl")).find(R"("lk":[1,0])"), std::string::npos);
+
+    // The group replaced in place from a metafile named by @FILE: one cell
+    // with the group and the linkage.
+    r = run({"--cdir", cdir, "--design", dir_.file("added.jsonl"), "--update", "1 @" + walk + " 0", "--design-out",
+             dir_.file("updated.jsonl")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string updated = readFile(dir_.file("updated.jsonl"));
+    size_t live = 0;
+    for (const std::string& line : linesOf(updated)) {
+        if (line.rfind(R"({"d":0,)", 0) == 0 && line.find(R"("del":true)") == std::string::npos) {
+            ++live;
+            EXPECT_EQ(line.rfind(R"({"d":0,"t":"cell",)", 0), 0u) << line;
+            EXPECT_NE(line.find(R"("gg":1,"lk":[1,0])"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(live, 1u) << updated;
+
+    // Refusals: no gg number (design unchanged), unreadable @FILE, a design
+    // that does not load, --add-new without INPUT.
+    r = run({"--design", dir_.file("added.jsonl"), "--update", "", "--design-out", dir_.file("same.jsonl")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE((r.out + r.err).find("Missing gg number."), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(readFile(dir_.file("same.jsonl")), readFile(dir_.file("added.jsonl")));
+    EXPECT_EQ(run({"--update", "1 @" + dir_.file("none.wmf")}).status, 2);
+    writeFile(dir_.file("bad.jsonl"), "{\"d\":0,\"t\":\"line\"}\n");
+    r = run({"--design", dir_.file("bad.jsonl")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("missing \"p\""), std::string::npos) << r.err;
+    EXPECT_EQ(run({"--design", dir_.file("none.jsonl")}).status, 2);
+    EXPECT_EQ(run({"--cdir", cdir, "--add-new"}).status, 2);
+    EXPECT_EQ(run({"--design-out", dir_.file("no/such/dir/x.jsonl")}).status, 2);
+}
+
 TEST(OlecvtInput, Sha256OfRasters) {
     const std::string abc = "abc";
     EXPECT_EQ(bramhold::sha256Hex(reinterpret_cast<const uint8_t*>(abc.data()), abc.size()),

@@ -129,6 +129,49 @@ TEST_F(Olesim, SavedObjectsLoadInANewProcess) {
         << r.out;
 }
 
+TEST_F(Olesim, PollReplacesGroupsOfALoadedDesign) {
+    // Group 5 carries the linkage {1, 0} in the box (0 0)-(100 100); group 6
+    // has no linkage.
+    writeFile(dir_.file("d.jsonl"),
+              "{\"d\":0,\"t\":\"line\",\"c\":1,\"w\":0,\"s\":0,\"fill\":null,\"gg\":5,\"lk\":[1,0],"
+              "\"p\":[[0,0],[100,100]]}\n"
+              "{\"d\":0,\"t\":\"line\",\"c\":1,\"w\":0,\"s\":0,\"fill\":null,\"gg\":6,\"lk\":null,\"p\":[[0,0],[1,1]]}\n");
+    const ProgramResult r = run(
+        "server shapes picture=pen_0_1_0xff;line_0_0_50_50;rect_5_5_20_20\nload-design " + dir_.file("d.jsonl") +
+        "\nstart\ninsert 0 0 10 10\npoll\ndump-design\nchange 1 line 1 1 2 4\npoll\ndump-design\n"
+        "server shapes\ninsert\npoll\ndump-design\nsave-design " + dir_.file("out.jsonl") +
+        "\nload-design " + dir_.file("none.jsonl") + "\nstop\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected{
+        "server: rc=0 status=0",
+        "load-design: rc=0 status=0",
+        "start: rc=0 status=0",
+        "insert: rc=0 status=0 number=1 flags=8",
+        "poll: rc=0 status=0",
+        // One cell (type 2) with the same group and the linkage.
+        "dump-design: rc=0 status=0 live=1:3:6:-,2:2:5:1.0",
+        "change: rc=0 status=0",
+        "poll: rc=0 status=0",
+        "dump-design: rc=0 status=0 live=1:3:6:-,3:2:5:1.0",  // replaced in place again
+        "server: rc=0 status=0",
+        "insert: rc=0 status=0 number=2 flags=8",
+        "poll: rc=0 status=0",
+        "dump-design: rc=0 status=0 live=1:3:6:-,3:2:5:1.0",  // no group made
+        "save-design: rc=0 status=0",
+        "load-design: rc=1 status=0",
+        "stop: rc=0 status=0",
+    };
+    EXPECT_EQ(commandLines(r.out), expected) << r.out;
+    EXPECT_NE(r.out.find("Box (0 0 0)  (100 100 0)  1 elements"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("After  Box (0 0 0)  (100 100 0)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("can't find GG for object 2.\n"), std::string::npos) << r.out;
+    // The saved cell keeps the old box.
+    const std::string saved = readFile(dir_.file("out.jsonl"));
+    EXPECT_NE(saved.find(R"({"d":0,"t":"cell","c":0,"w":0,"s":0,"fill":null,"gg":5,"lk":[1,0],"n":1,)"),
+              std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"("p":[[0,100],[100,0]]})"), std::string::npos) << saved;
+}
+
 TEST_F(Olesim, RefusesUnknownCommandsAndArguments) {
     for (const char* script : {"start\nbogus\n", "verbs x\n", "insert 1 2\n", "server teapot\n",
                                "server shapes colour=red\n", "server shapes fault=all\n", "copy teapot\n",

@@ -4,6 +4,7 @@
 #include "bramhold.h"
 #include "gdilite.h"
 #include "loaded_module.h"
+#include "olecvt_design.h"
 #include "olecvt_sha256.h"
 #include "vennadok_test.h"
 
@@ -24,7 +25,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: olecvt [--set SECTION_KEY=VALUE]... [--config TEXT]... [--via-file] [--out FILE]"
-    " [--svg FILE] [--cdir DIR] [--trace] [INPUT]\n";
+    " [--svg FILE] [--cdir DIR] [--trace] [INPUT]\n"
+    "       [--design FILE] [--add-new] [--update TEXT] [--design-out FILE]\n";
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr size_t kPlaceableSize = 22;
@@ -34,6 +36,8 @@ uint32_t wordAt(const std::vector<uint8_t>& b, size_t offset) {
            uint32_t(b[offset + 3]) << 24;
 }
 
+}  // namespace
+
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -41,12 +45,16 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return !in.bad();
 }
 
+namespace {
+
 // The module's exports olecvt calls.
 struct Exports {
     int (*getConfiguration)(const char*) = nullptr;
     int (*buildFromMetafile)(ZelElmdscr**, void*) = nullptr;
     int (*translateEnhanced)(ZelElmdscr**, void*) = nullptr;
 };
+
+}  // namespace
 
 // Writes the bytes to the c-directory's "c:\m.wmf"; false on failure.
 bool writeViaFile(const std::vector<uint8_t>& bytes, std::ostream& err) {
@@ -58,6 +66,8 @@ bool writeViaFile(const std::vector<uint8_t>& bytes, std::ostream& err) {
     if (!ok) err << "olecvt: cannot write c:\\m.wmf\n";
     return ok;
 }
+
+namespace {
 
 // The shortest text that reads back as the same double.
 std::string number(double v) {
@@ -298,6 +308,14 @@ std::optional<OlecvtArgs> parseOlecvtArgs(const std::vector<std::string>& args, 
             p.svgFile = args[++i];
         } else if (a == "--cdir" && hasValue) {
             p.cDirectory = args[++i];
+        } else if (a == "--design" && hasValue) {
+            p.designFile = args[++i];
+        } else if (a == "--design-out" && hasValue) {
+            p.designOutFile = args[++i];
+        } else if (a == "--update" && hasValue) {
+            p.updateText = args[++i];
+        } else if (a == "--add-new") {
+            p.addNew = true;
         } else if (a == "--via-file") {
             p.viaFile = true;
         } else if (a == "--trace") {
@@ -362,6 +380,7 @@ int runOlecvt(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     x.getConfiguration(nullptr);
     for (const std::string& text : p->configTexts) x.getConfiguration(text.c_str());
+    if (p->designSteps()) return runDesignSteps(*p, bytes, *module, err);
     if (p->input.empty()) return 0;
 
     x.buildFromMetafile = module->function<int(ZelElmdscr**, void*)>("bramhold_buildElmdscrFromMetafile");

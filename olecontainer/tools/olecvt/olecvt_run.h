@@ -19,6 +19,11 @@ struct OlecvtArgs {
     std::string cDirectory;
     bool trace = false;
     std::string input;
+    std::string designFile;     // --design: loaded before the design steps
+    bool addNew = false;        // --add-new: w_addnew on INPUT through "c:\\m.wmf"
+    std::optional<std::string> updateText;  // --update: w_updategg, "@FILE" words made handles
+    std::string designOutFile;  // --design-out: the design after the steps
+    bool designSteps() const { return !designFile.empty() || addNew || updateText || !designOutFile.empty(); }
 };
 
 // args without the program name; nullopt after a usage message on err.
@@ -36,8 +41,13 @@ MetafileInput classifyMetafile(std::vector<uint8_t> bytes);
 
 // olecvt [--set SECTION_KEY=VALUE]... [--config TEXT]... [--via-file]
 //        [--out FILE] [--svg FILE] [--cdir DIR] [--trace] [INPUT]
+//        [--design FILE] [--add-new] [--update TEXT] [--design-out FILE]
 // 0 when a chain was produced (or no INPUT was given), 1 when nothing was,
 // 2 for a usage error, an unreadable INPUT or a module that does not load.
+// With any design option the design steps run instead of the translation:
+// load, add INPUT as a new group, update a group, save; 0 when every step
+// succeeded, 1 when the module refused one, 2 for a file that does not
+// load, read or write.
 int runOlecvt(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace bramhold

@@ -331,8 +331,10 @@ public:
             input_.set(a);
         } else if (c == "sleep" && n == 2 && number(w[1], a) && a >= 0) {
             sleepDispatching(a);
+        } else if ((c == "load-design" || c == "save-design") && n == 2) {
+            rc = (c == "load-design" ? vennadokTest_loadDesign : vennadokTest_saveDesign)(w[1].c_str());
         } else if (c == "dump-design" && n == 1) {
-            // The design's elements come with the graphic groups.
+            more << " live=" << liveDesign();
         } else {
             return false;
         }
@@ -342,6 +344,30 @@ public:
     }
 
 private:
+    // The design's live top elements as POSITION:TYPE:GROUP:NUMBER.SECOND
+    // (the linkage's key, "-" without one), comma-separated.
+    static std::string liveDesign() {
+        std::ostringstream text;
+        const int32_t count = vennadokTest_designCount();
+        bool first = true;
+        for (int32_t p = 0; p < count; ++p) {
+            VennadokTestDesignElement e{};
+            if (vennadokTest_designElement(p, &e) != 0 || e.deleted != 0) continue;
+            text << (first ? "" : ",") << p << ':' << e.type << ':' << e.graphicGroup << ':';
+            first = false;
+            if (e.linkageCount > 0 && e.linkageSize >= 12) {
+                auto word = [&](int at) {
+                    return uint32_t(e.linkage[at]) | uint32_t(e.linkage[at + 1]) << 8 |
+                           uint32_t(e.linkage[at + 2]) << 16 | uint32_t(e.linkage[at + 3]) << 24;
+                };
+                text << word(4) << '.' << word(8);
+            } else {
+                text << '-';
+            }
+        }
+        return text.str();
+    }
+
     // The listed object with that number (null: none).
     void* find(int32_t wanted) {
         BramholdObjectCursor cursor{nullptr};
