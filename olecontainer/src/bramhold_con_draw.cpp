@@ -1,7 +1,7 @@
 // Drawing container objects: into a memory metafile for the host's
 // translator (request 0x805), and the window's paint of each object (on the
-// window when it is shown, into the discarded and the disk metafiles,
-// shading and the selection's frame).
+// window when it is shown, into the discarded and the disk metafiles and
+// the disk enhanced metafile, shading and the selection's frame).
 #include "bramhold.h"
 #include "bramhold_container_object.h"
 #include "bramhold_ole_thread.h"
@@ -40,6 +40,20 @@ void drawDiskMetafile(const ConObject& record, IViewObject2* view, LONG extent, 
     const HRESULT hr = drawInto(view, dc, extent);
     if (FAILED(hr)) reportFailure(5, hr);
     if (HMETAFILE mf = CloseMetaFile(dc)) DeleteMetaFile(mf);
+}
+
+// Draws into the disk enhanced metafile "c:\~NN.emf", described by the
+// application and the object's number, closes it and lets the handle go.
+void drawDiskEnhancedMetafile(const ConObject& record, IViewObject2* view, LONG extent) {
+    const std::string file = diskName(record, ".emf");
+    char number[24];
+    std::snprintf(number, sizeof number, "Object %d", record.number);
+    const std::string description = std::string("Tavromesquin") + '\0' + number + '\0' + '\0';
+    HDC dc = CreateEnhMetaFileA(nullptr, file.c_str(), nullptr, description.c_str());
+    if (dc == nullptr) return;
+    const HRESULT hr = drawInto(view, dc, extent);
+    if (FAILED(hr)) reportFailure(5, hr);
+    if (HENHMETAFILE emf = CloseEnhMetaFile(dc)) DeleteEnhMetaFile(emf);
 }
 
 IViewObject2* viewOf(const ConObject& record, HRESULT& hr) {
@@ -99,6 +113,7 @@ void paintRecord(ConObject& record, HDC dc, bool onWindow) {
         if (HMETAFILE mf = CloseMetaFile(memory)) DeleteMetaFile(mf);
         log_printf(kTraceObjects, "update: Created metafile for %d\n", record.number);
     }
+    if (disk) drawDiskEnhancedMetafile(record, view, 64000);
     view->Release();
     if (!onWindow) return;
     const RECT& r = record.rect;

@@ -1,6 +1,8 @@
 // gdilite: the metafile device context, recording GDI calls as standard
-// metafile records, and its object table of lowest free slots.
+// metafile records, and its object table of lowest free slots; the drawing
+// calls hand an enhanced metafile context to it (gdilite_enh_metafile_dc).
 #include "gdilite_drawing_object.h"
+#include "gdilite_enh_metafile_dc.h"
 #include "gdilite_metafile_dc.h"
 
 #include "w32lite_file.h"
@@ -38,25 +40,6 @@ void putWord(std::vector<uint8_t>& bits, uint16_t w) {
 void putDword(std::vector<uint8_t>& bits, uint32_t w) {
     putWord(bits, static_cast<uint16_t>(w & 0xFFFF));
     putWord(bits, static_cast<uint16_t>(w >> 16));
-}
-
-// Writes bits to a file under a temporary name, renamed at the end.
-bool writeDiskMetafile(const std::string& path, const std::vector<uint8_t>& bits) {
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bits.size()) {
-        const ssize_t n = ::write(fd, bits.data() + done, bits.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const bool written = done == bits.size() && ::close(fd) == 0;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 template <class Call>
@@ -133,7 +116,26 @@ void GdiMetaDc::freeSlot(uint16_t slot) {
 
 namespace gdilite::detail {
 
+bool writeDiskMetafile(const std::string& path, const std::vector<uint8_t>& bits) {
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bits.size()) {
+        const ssize_t n = ::write(fd, bits.data() + done, bits.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool written = done == bits.size() && ::close(fd) == 0;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 void forgetObject(const GdiDrawObject* object) {
+    forgetEnhancedObject(object);
     DcRegistry& r = registry();
     std::lock_guard guard(r.lock);
     for (GdiMetaDc* c : r.live) {
@@ -214,6 +216,7 @@ HGDIOBJ GdiMetaDc::select(HGDIOBJ handle, const std::shared_ptr<GdiDrawObject>& 
 }
 
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
+    if (auto e = enhancedContextOf(dc)) return e->moveTo(x, y, previous);
     return record(dc, [&](GdiMetaDc& c) {
         if (previous != nullptr) *previous = c.position;
         c.position = {x, y};
@@ -222,14 +225,21 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
 }
 
 BOOL LineTo(HDC dc, int x, int y) {
+    if (auto e = enhancedContextOf(dc)) return e->lineTo(x, y);
     return record(dc, [&](GdiMetaDc& c) {
         c.position = {x, y};
         c.emit(0x0213, {word16(y), word16(x)});
     });
 }
 
-BOOL Polyline(HDC dc, const POINT* points, int count) { return polyRecord(dc, 0x0325, points, count); }
-BOOL Polygon(HDC dc, const POINT* points, int count) { return polyRecord(dc, 0x0324, points, count); }
+BOOL Polyline(HDC dc, const POINT* points, int count) {
+    if (auto e = enhancedContextOf(dc)) return e->poly(false, points, count);
+    return polyRecord(dc, 0x0325, points, count);
+}
+BOOL Polygon(HDC dc, const POINT* points, int count) {
+    if (auto e = enhancedContextOf(dc)) return e->poly(true, points, count);
+    return polyRecord(dc, 0x0324, points, count);
+}
 
 BOOL PolyPolygon(HDC dc, const POINT* points, const int* counts, int polygons) {
     if (points == nullptr || counts == nullptr || polygons <= 0 || polygons > 32767) return FALSE;
@@ -249,10 +259,12 @@ BOOL PolyPolygon(HDC dc, const POINT* points, const int* counts, int polygons) {
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+    if (auto e = enhancedContextOf(dc)) return e->box(false, left, top, right, bottom);
     return simple(dc, 0x041B, {word16(bottom), word16(right), word16(top), word16(left)});
 }
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+    if (auto e = enhancedContextOf(dc)) return e->box(true, left, top, right, bottom);
     return simple(dc, 0x0418, {word16(bottom), word16(right), word16(top), word16(left)});
 }
 

@@ -310,6 +310,9 @@ TEST_F(ContainerObjects, DrawGivesTheServersPictureInAMetafile) {
 
 TEST_F(ContainerObjects, DiskMetafilesAreWrittenWhenAsked) {
     bramholdUtil_getConfiguration("CreateWmfDiskFiles1");
+    fakeserver::Behaviour b;
+    b.script = "line 1 2 3 4;rect 0 0 100 100";
+    fakeserver::setBehaviour(b);
     for (int k = 0; k < 10; ++k) ASSERT_NE(inserted(IOF_SELECTCREATEFROMFILE), nullptr);
     BramholdDrawBlock draw{1, record(10), nullptr};
     EXPECT_EQ(bramholdClientStub_askObjectToDrawMetafile(&draw), 0);
@@ -317,6 +320,24 @@ TEST_F(ContainerObjects, DiskMetafilesAreWrittenWhenAsked) {
     DeleteMetaFile(static_cast<HMETAFILE>(draw.metafile));
     // "c:\~0a.wmf": the last two characters of "0000000a".
     EXPECT_GT(readFile(dir_.file("~0a.wmf")).size(), 18u);
+    // The paint also writes the enhanced one, "c:\~0a.emf", described by
+    // the application, which the translator reads (the line).
+    InvalidateRect(bramhold::containerWindow(), nullptr, TRUE);
+    for (int k = 0; k < 500 && !contains(traces(), "update: Created metafile for 10\n"); ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sync();
+    }
+    const std::string emf = readFile(dir_.file("~0a.emf"));
+    ASSERT_GT(emf.size(), 108u);
+    EXPECT_EQ(emf.substr(40, 4), " EMF");
+    EXPECT_NE(emf.find(std::string("T\0a\0v\0r\0o\0m\0e\0s\0q\0u\0i\0n\0\0\0", 26)), std::string::npos);
+    HENHMETAFILE picture =
+        SetEnhMetaFileBits(UINT(emf.size()), reinterpret_cast<const BYTE*>(emf.data()));
+    ZelElmdscr* chain = nullptr;
+    EXPECT_EQ(wmfxlate_translateEnhanced(&chain, picture), 0);
+    EXPECT_NE(chain, nullptr);
+    zelElmdscr_freeAll(&chain);
+    DeleteEnhMetaFile(picture);
 }
 
 TEST_F(ContainerObjects, ObjectMenuHoldsTheSelectedObjectsMenuVerbs) {

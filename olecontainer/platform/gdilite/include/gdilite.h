@@ -7,6 +7,7 @@
 #include "w32lite.h"
 #include "gdilite_codepage.h"
 #include "gdilite_dc.h"
+#include "gdilite_enh_metafile.h"
 #include "gdilite_math.h"
 #include "gdilite_metafile.h"
 #include "gdilite_objects.h"
