@@ -109,9 +109,11 @@ TEST_P(CatalogDatabase, TagsListTheLiveRecordsInKeyOrder) {
     // The dBase III kind keeps deleted records in its tags (it has no
     // filter); the look-ups step over them.
     std::vector<std::pair<std::string, int32_t>> listed;
-    for (const auto& [n, key] : theirs)
+    for (const auto& entry : theirs) {
+      const int32_t n = entry.first;
       if (std::any_of(expected.begin(), expected.end(), [&](const auto& e) { return e.second == n; }))
-        listed.emplace_back(key, n);
+        listed.emplace_back(entry.second, n);
+    }
     if (kind() != dbserver::IndexKind::Ndx) {
       EXPECT_EQ(listed.size(), theirs.size());
     }

@@ -35,7 +35,10 @@ struct Json {
     double number = 0;
     std::string text;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;  // in order (texts repeat "w")
+    // Members in order (texts repeat "w"): names and values side by side
+    // (a pair holding Json would need Json complete here).
+    std::vector<std::string> names;
+    std::vector<Json> values;
 };
 
 struct Reader {
@@ -137,7 +140,8 @@ struct Reader {
                 ++at;
                 Json member;
                 if (!value(member, depth + 1)) return false;
-                out.members.emplace_back(std::move(key), std::move(member));
+                out.names.push_back(std::move(key));
+                out.values.push_back(std::move(member));
                 skip();
                 if (at < s.size() && s[at] == ',') { ++at; continue; }
                 if (at < s.size() && s[at] == '}') return ++at, true;
@@ -191,16 +195,16 @@ bool integer(const Json& v, int64_t low, int64_t high, int64_t& out) {
 
 // The nth (1, 2, ...) member of that name, or null.
 const Json* member(const Json& o, const char* key, int nth = 1) {
-    for (const auto& [name, value] : o.members)
-        if (name == key && --nth == 0) return &value;
+    for (size_t i = 0; i < o.names.size(); ++i)
+        if (o.names[i] == key && --nth == 0) return &o.values[i];
     return nullptr;
 }
 
 // Keys appear once, but a text's "w" (weight, then width) twice.
 bool keysOnce(const Json& o, bool text) {
     std::map<std::string, int> seen;
-    for (const auto& m : o.members)
-        if (++seen[m.first] > (text && m.first == "w" ? 2 : 1)) return false;
+    for (const std::string& name : o.names)
+        if (++seen[name] > (text && name == "w" ? 2 : 1)) return false;
     return true;
 }
 
