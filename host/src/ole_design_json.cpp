@@ -5,6 +5,7 @@
 // replaces the design only when the whole file reads; vennadokTest_saveDesign
 // writes what loads back.
 #include "ole_design.h"
+#include "vennadok_design_text.h"
 
 #include "vennadok_test.h"
 
@@ -269,30 +270,6 @@ bool utf16Of(const std::string& s, std::vector<uint16_t>& out) {
     return true;
 }
 
-std::string utf8Of(const std::vector<uint16_t>& text) {
-    std::string out = "\"";
-    for (const uint16_t c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out + "\"";
-}
-
 bool parseLine(const std::string& line, Parsed& out, std::string& error) {
     Reader r{line, 0, {}};
     Json o;
@@ -451,7 +428,8 @@ void writeElement(const ZelElmdscr& d, int32_t depth, bool deleted, std::ostream
     } else if (d.type == ZEL_ELEMENT_TEXT) {
         out << ",\"o\":" << pointText(d.origin) << ",\"font\":" << d.font << ",\"h\":" << number(d.height)
             << ",\"w\":" << number(d.width) << ",\"just\":" << d.justification << ",\"rot\":" << number(d.rotation)
-            << ",\"slant\":" << number(d.slant) << ",\"lw\":" << d.lineWeight << ",\"text\":" << utf8Of(d.text);
+            << ",\"slant\":" << number(d.slant) << ",\"lw\":" << d.lineWeight
+            << ",\"text\":" << vennadokDesign_jsonText(d.text.data(), d.text.size());
     } else if (!d.points.empty()) {
         out << ",\"p\":[";
         for (size_t k = 0; k < d.points.size(); ++k) out << (k == 0 ? "" : ",") << pointText(d.points[k]);

@@ -6,6 +6,7 @@
 #include "loaded_module.h"
 #include "olecvt_design.h"
 #include "olecvt_sha256.h"
+#include "vennadok_design_text.h"
 #include "vennadok_test.h"
 
 #include <algorithm>
@@ -93,31 +94,6 @@ const char* typeName(const VennadokTestElement& e) {
     }
 }
 
-// 16-bit characters as a JSON string (UTF-8, control characters escaped).
-std::string jsonText(const uint16_t* text, size_t length) {
-    std::string out = "\"";
-    for (size_t i = 0; i < length; ++i) {
-        const uint16_t c = text[i];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out + "\"";
-}
 
 // One JSON line per element of the chain, in chain order, components after
 // their header one "d" deeper.
@@ -151,7 +127,7 @@ void writeChain(const ZelElmdscr* chain, std::ostream& out) {
             out << ",\"o\":[" << number(e.origin.x) << ',' << number(e.origin.y) << "],\"font\":" << e.font
                 << ",\"h\":" << number(e.height) << ",\"w\":" << number(e.width) << ",\"just\":" << e.justification
                 << ",\"rot\":" << number(e.rotation) << ",\"slant\":" << number(e.slant) << ",\"lw\":" << e.lineWeight
-                << ",\"text\":" << jsonText(e.text, e.textLength);
+                << ",\"text\":" << vennadokDesign_jsonText(e.text, e.textLength);
         } else if (e.type == ZEL_ELEMENT_RASTER) {
             out << ",\"o\":[" << number(e.origin.x) << ',' << number(e.origin.y) << "],\"size\":[" << e.pixelsWide
                 << ',' << e.pixelsHigh << "],\"sha256\":\""
