@@ -9,6 +9,8 @@
 
 #include "vennadok_test.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -529,10 +531,16 @@ int vennadokTest_saveDesign(const char* path) {
         std::lock_guard guard(s.lock);
         for (const vennadok::DesignEntry& e : s.entries) writeElement(*e.element, 0, e.deleted, text);
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.flush();
-    if (!out) {
+    // Through a temporary name beside the file, renamed at the end, so that
+    // a failed save leaves the old design file as it was.
+    const std::string data = text.str();
+    const std::string temporary = std::string(path) + ".tmp" + std::to_string(::getpid());
+    std::FILE* f = std::fopen(temporary.c_str(), "wbx");
+    bool ok = f != nullptr && std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    if (f != nullptr && std::fclose(f) != 0) ok = false;
+    if (ok && std::rename(temporary.c_str(), path) != 0) ok = false;
+    if (!ok) {
+        if (f != nullptr) std::remove(temporary.c_str());
         std::cerr << "vennadok: cannot write design " << path << '\n';
         return 1;
     }

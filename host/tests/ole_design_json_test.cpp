@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vennadok {
@@ -153,6 +154,27 @@ TEST_F(OleDesignJson, BadFilesAreRefusedAndTheDesignKept) {
     EXPECT_EQ(vennadokTest_designCount(), 4);
     std::remove(good.c_str());
     std::remove(bad.c_str());
+}
+
+// A save goes through a temporary name beside the file: the old file is
+// replaced whole, and a save that cannot finish leaves what was there and
+// no temporary file.
+TEST_F(OleDesignJson, SavesReplaceTheFileWholeOrNotAtAll) {
+    const std::string path = tempPath("whole.jsonl");
+    writeText(path, kDesign);
+    ASSERT_EQ(vennadokTest_loadDesign(path.c_str()), 0);
+    writeText(path, "old\n");
+    ASSERT_EQ(vennadokTest_saveDesign(path.c_str()), 0);
+    EXPECT_EQ(readText(path), kDesign);
+    // A directory in the way: the rename fails.
+    const std::string dir = tempPath("dir.jsonl");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(vennadokTest_saveDesign(dir.c_str()), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
+    EXPECT_EQ(::access((dir + ".tmp" + std::to_string(::getpid())).c_str(), F_OK), -1);
+    EXPECT_EQ(::rmdir(dir.c_str()), 0);
+    std::remove(path.c_str());
 }
 
 }  // namespace
