@@ -31,7 +31,8 @@ constexpr int kGetWords = 4;
 constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
 constexpr uint32_t kTopFirst = 0x20;  // TGA descriptor bit 5
 
-// Files are read and written through a buffer of this many bytes.
+// Saved files are written through a buffer of this many bytes (rows are
+// read in blocks that bypass the stream's buffer).
 constexpr size_t kFileBuffer = size_t{1} << 20;
 // Image rows are read in blocks of at most this many rows and bytes; a
 // single row longer than the byte limit is refused.
@@ -189,7 +190,6 @@ void putImage(NodeMessage* m) {
         pixel_setStatus(kStatusFailed);
         return;
     }
-    std::setvbuf(file.get(), nullptr, _IOFBF, kFileBuffer);
     ImageHeader h;
     uint8_t* optional = nullptr;
     if (imageHeader_read(file.get(), &h, &optional) != 0) {
