@@ -6,6 +6,7 @@
 #include "vennadok.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,38 @@ int levelDimension(float less1) { return static_cast<int>(less1) + 1; }
 
 uint8_t* const* levelTable(const uint8_t* chain) { return reinterpret_cast<uint8_t* const*>(chain); }
 
+constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+constexpr uint64_t kOnes = 0x0001000100010001ull;
+
+// Bytes in little-endian order (one move on little-endian hosts).
+uint64_t load64(const uint8_t* p) {
+    uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+    }
+    return v;
+}
+
+void out32(uint8_t* p, uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, 4);
+    } else {
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+}
+
+// Four output bytes from eight top and eight bottom bytes: each pair
+// averaged rounding up, then the two averages the same way.
+uint32_t pairsAverage(uint64_t top, uint64_t bottom) {
+    const uint64_t a = (((top & kLowBytes) + ((top >> 8) & kLowBytes) + kOnes) >> 1) & kLowBytes;
+    const uint64_t b = (((bottom & kLowBytes) + ((bottom >> 8) & kLowBytes) + kOnes) >> 1) & kLowBytes;
+    uint64_t v = ((a + b + kOnes) >> 1) & kLowBytes;
+    v = (v | v >> 8) & 0x0000FFFF0000FFFFull;
+    return static_cast<uint32_t>(v | v >> 16);
+}
+
 // Even sizes: every weight is 256, so the two passes are averages of
 // pairs rounded up, the same as the tables give, done row by row.
 void halveEven(const uint8_t* src, int w, uint8_t* dst, int w2, int h2) {
@@ -26,8 +59,13 @@ void halveEven(const uint8_t* src, int w, uint8_t* dst, int w2, int h2) {
         const uint8_t* bottom = top + srcRow;
         uint8_t* out = dst + static_cast<size_t>(y) * dstRow;
         // The four planar components of a row lie one after the other, so
-        // the whole row halves as one line of 4 w2 pairs.
-        for (size_t x = 0; x < dstRow; ++x) {
+        // the whole row halves as one line of 4 w2 pairs, four pairs a step
+        // in 16-bit lanes of a 64-bit word.
+        size_t x = 0;
+        for (; x + 4 <= dstRow; x += 4) {
+            out32(out + x, pairsAverage(load64(top + 2 * x), load64(bottom + 2 * x)));
+        }
+        for (; x < dstRow; ++x) {
             const unsigned a = (top[2 * x] + top[2 * x + 1] + 1u) >> 1;
             const unsigned b = (bottom[2 * x] + bottom[2 * x + 1] + 1u) >> 1;
             out[x] = static_cast<uint8_t>((a + b + 1u) >> 1);
@@ -130,7 +168,18 @@ int mipmap_build(const uint32_t* texels, uint8_t** chain, float widthLess1, floa
         uint8_t* green = row + w;
         uint8_t* blue = green + w;
         uint8_t* alpha = blue + w;
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+        // Four texels a step: one 4-byte store a plane.
+        for (; x + 4 <= w; x += 4) {
+            const uint32_t* q = words + x;
+            for (int c = 0; c < 4; ++c) {
+                const int shift = 8 * c;
+                out32(row + static_cast<size_t>(c) * w + x,
+                      (q[0] >> shift & 0xFFu) | (q[1] >> shift & 0xFFu) << 8 | (q[2] >> shift & 0xFFu) << 16 |
+                          (q[3] >> shift & 0xFFu) << 24);
+            }
+        }
+        for (; x < w; ++x) {
             const uint32_t v = words[x];
             red[x] = static_cast<uint8_t>(v);
             green[x] = static_cast<uint8_t>(v >> 8);
@@ -141,14 +190,17 @@ int mipmap_build(const uint32_t* texels, uint8_t** chain, float widthLess1, floa
     for (size_t i = 1; i < levels.size(); ++i) {
         const MipLevel& from = levels[i - 1];
         const MipLevel& to = levels[i];
-        auto* work = static_cast<uint8_t*>(
-            dlmSystem_zelMallocWithDescr(static_cast<size_t>(to.width) * from.height * 4, 0));
-        if (work == nullptr) {
+        // Even levels halve in one pass and need no work rows.
+        const bool even = from.width == 2 * to.width && from.height == 2 * to.height;
+        auto* work = even ? nullptr
+                          : static_cast<uint8_t*>(
+                                dlmSystem_zelMallocWithDescr(static_cast<size_t>(to.width) * from.height * 4, 0));
+        if (!even && work == nullptr) {
             druxFree(block);
             return kMemoryFailure;
         }
         halve(table[i - 1], from.width, from.height, work, table[i], to.width, to.height);
-        dlmSystem_zelFree(work);
+        if (work != nullptr) dlmSystem_zelFree(work);
     }
     *chain = block;
     return 0;

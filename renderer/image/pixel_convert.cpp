@@ -22,7 +22,8 @@ inline uint32_t load4(const uint8_t* p) {
 }
 inline void store4(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-inline uint32_t swapRedBlue(uint32_t w) { return (w & 0x0000FF00u) | (w & 0xFFu) << 16 | (w >> 16 & 0xFFu); }
+// Red and blue exchanged, byte 3 cleared.
+inline uint32_t swapRedBlue(uint32_t w) { return __builtin_bswap32(w) >> 8; }
 
 // Four 3-byte pixels as three words.
 inline void store4Pixels(uint8_t* dst, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {

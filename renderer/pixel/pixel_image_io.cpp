@@ -31,10 +31,13 @@ constexpr int kGetWords = 4;
 constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
 constexpr uint32_t kTopFirst = 0x20;  // TGA descriptor bit 5
 
-// Files are read and written through a buffer of this many bytes.
+// Saved files are written through a buffer of this many bytes (rows are
+// read in blocks that bypass the stream's buffer).
 constexpr size_t kFileBuffer = size_t{1} << 20;
-// Image rows are read this many at a time.
+// Image rows are read in blocks of at most this many rows and bytes; a
+// single row longer than the byte limit is refused.
 constexpr uint32_t kBlockRows = 64;
+constexpr size_t kBlockBytes = size_t{16} << 20;
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -75,6 +78,7 @@ public:
             if (bytes_ < 1 || bytes_ > 4) return fail("PNput_image: error reading image file\n", kStatusFailed);
             start_ = std::ftell(file_);
             rowBytes_ = static_cast<size_t>(h_.width) * bytes_;
+            if (rowBytes_ > kBlockBytes) return fail("PNput_image: error allocating file buffer memory\n", kStatusNoMemory);
             return start_ >= 0 && rowBytes_ > 0;
         }
         const uint64_t pixels = static_cast<uint64_t>(h_.width) * h_.height;
@@ -142,7 +146,7 @@ private:
     const uint8_t* storedRow(uint32_t r) {
         const size_t rowBytes = rowBytes_;
         if (r < blockFirst_ || r >= blockFirst_ + blockRows_) {
-            uint32_t rows = std::min<uint32_t>(kBlockRows, h_.height);
+            uint32_t rows = std::min<uint32_t>({kBlockRows, h_.height, static_cast<uint32_t>(kBlockBytes / rowBytes)});
             const uint32_t first = bottomUp() ? (r + 1 >= rows ? r + 1 - rows : 0) : r;
             rows = std::min(rows, h_.height - first);
             block_.resize(static_cast<size_t>(rows) * rowBytes);
@@ -186,7 +190,6 @@ void putImage(NodeMessage* m) {
         pixel_setStatus(kStatusFailed);
         return;
     }
-    std::setvbuf(file.get(), nullptr, _IOFBF, kFileBuffer);
     ImageHeader h;
     uint8_t* optional = nullptr;
     if (imageHeader_read(file.get(), &h, &optional) != 0) {

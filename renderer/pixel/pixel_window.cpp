@@ -186,10 +186,15 @@ void accumulate(NodeMessage* m) {
     }
     const WindowArea a = window_area();
     const PixelContext& c = *pixel_context();
-    const int32_t width = c.width, height = c.lastRow - c.firstRow + 1;
+    const int32_t width = c.x1 - c.x0 + 1, height = c.lastRow - c.firstRow + 1;
+    // An empty window has nothing to accumulate.
+    if (width <= 0 || height <= 0) {
+        window_releaseAccumulator();
+        return;
+    }
     if (word(m, 0) == 1 && !accumulator.inUse) {
-        const int64_t floats = (word(m, 3) != 0 ? 4 : 3) * static_cast<int64_t>(width) * std::max(height, 0);
-        accumulator.sums = floats > 0 ? static_cast<float*>(druxAlloc(static_cast<size_t>(floats) * 4)) : nullptr;
+        const int64_t floats = (word(m, 3) != 0 ? 4 : 3) * static_cast<int64_t>(width) * height;
+        accumulator.sums = static_cast<float*>(druxAlloc(static_cast<size_t>(floats) * 4));
         if (accumulator.sums == nullptr) {
             nodePrint_printf("PAaasample: error allocating antialiasing memory\n");
             nodePrint_perror("PAaasample");
@@ -240,7 +245,7 @@ WindowArea window_area() {
     const FrameStore& f = frameStore;
     WindowArea a;
     a.x0 = std::max<int32_t>(c.x0, 0);
-    a.x1 = std::min<int32_t>(c.x0 + c.width - 1, f.lastColumn);
+    a.x1 = std::min<int32_t>(c.x1, f.lastColumn);
     a.firstRow = std::max<int32_t>(c.firstRow, 0);
     a.lastRow = std::min<int32_t>(c.lastRow, f.lastRow);
     return a;

@@ -353,9 +353,11 @@ TEST_F(CursorTest, HostOutputSwitch) {
     send(68, {kColour});
     define(4, 4, 0, 0);
 
-    // Output off: the frame store fills, the host sees no pixel call.
+    // ART_WRITE "N": the frame store fills, the host sees no pixel call.
+    vennadokTest_setConfig("ART_WRITE", "N");
+    pixel_initNode();
+    ASSERT_EQ(nodeLink.hostOutput, 0);
     vennadokTest_clearCalls();
-    nodeLink.hostOutput = 0;
     send(264, {1});
     moveTo(10, 10);
     send(264, {0});
@@ -367,6 +369,9 @@ TEST_F(CursorTest, HostOutputSwitch) {
 
     // Output on: set pixels and restored rows go to the host.
     nodeLink.hostOutput = 1;
+    vennadokTest_setConfig("ART_WRITE", "1");
+    pixel_initNode();
+    ASSERT_EQ(nodeLink.hostOutput, 1);
     send(264, {1});
     EXPECT_EQ(canvas[10 * w + 10], kColour);
     send(264, {0});

@@ -63,6 +63,13 @@ TEST_F(WindowOps, ClearsTouchOnlyTheWindow) {
     EXPECT_EQ(frameStore.depth[3 * 100 + 15], 0.5f);
     EXPECT_EQ(frameStore.depth[3 * 100 + 20], -1.0f);
     EXPECT_EQ(at(15, 3), 0x01020304u);
+    // A window whose right edge lies left of its left edge is empty.
+    const std::vector<uint32_t> before = frame();
+    window(30, 20, 0, 5);
+    send(76, {});
+    send(132, {1, 0, fw(0.5f), 0});
+    EXPECT_FALSE(window_accumulatorInUse());
+    EXPECT_EQ(frame(), before);
     // A window past the screen is clipped, never written beyond it.
     window(90, 140, 15, 40);
     send(76, {});
