@@ -55,6 +55,7 @@ void pipe_resetContext(PipeContext& context) {
     context.modelViewDepth = 0;
     pipe_loadIdentity(context.M);
     for (int k = 0; k < 9; ++k) context.N[k] = k % 4 == 0 ? 1.0f : 0.0f;
+    context.normalDue = false;
     context.subPixelSteps = kSubPixelSteps;
     context.subPixelUnit = 1.0f / kSubPixelSteps;
     context.yFactor = 1.0f;

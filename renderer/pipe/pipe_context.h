@@ -52,6 +52,10 @@ struct PipeContext {
     float yFactor;
     int32_t subPixelSteps;
     float subPixelUnit;
+    // Rows 0-2 of M at its last invertible update, and whether N is still
+    // to be computed from them (pipe_normal_matrix.h).
+    float normalSource[12];
+    bool normalDue;
 };
 
 // What every context shares.

@@ -9,6 +9,7 @@
 #include "pipe_matrix.h"
 #include "pipe_message.h"
 #include "pipe_node.h"
+#include "pipe_normal_matrix.h"
 #include "pipe_sky.h"
 
 #include "node_link.h"
@@ -61,7 +62,7 @@ void setFaceNormal() {
     if (nodeMessage.wordCount >= 3 && pipeNode.current != nullptr) {
         float f[3];
         readVector(0, f);
-        const float* n = pipeNode.current->N;
+        const float* n = pipe_normalMatrix(*pipeNode.current);
         for (int r = 0; r < 3; ++r) pipeNode.faceNormal[r] = n[r * 3] * f[0] + n[r * 3 + 1] * f[1] + n[r * 3 + 2] * f[2];
     }
     pipeNode.faceNormalToCompute = false;
@@ -97,7 +98,7 @@ void eyePosition(int first, float* out) {
 }
 
 void eyeDirection(int first, float* out) {
-    const float* n = pipeNode.current->N;
+    const float* n = pipe_normalMatrix(*pipeNode.current);
     float d[3];
     readVector(first, d);
     for (int r = 0; r < 3; ++r) out[r] = n[r * 3] * d[0] + n[r * 3 + 1] * d[1] + n[r * 3 + 2] * d[2];

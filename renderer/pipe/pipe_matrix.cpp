@@ -77,6 +77,13 @@ void pipe_scaleColumn(float* m, int column, float factor) {
     for (int i = 0; i < 4; ++i) m[i * 4 + column] *= factor;
 }
 
+float pipe_upperDeterminant(const float* m) {
+    const float a = m[0], b = m[1], c = m[2];
+    const float d = m[4], e = m[5], f = m[6];
+    const float g = m[8], h = m[9], i = m[10];
+    return a * (e * i - f * h) + b * (f * g - d * i) + c * (d * h - e * g);
+}
+
 void pipe_updateNormalMatrix(const float* m, float* n) {
     const float a = m[0], b = m[1], c = m[2];
     const float d = m[4], e = m[5], f = m[6];
@@ -84,6 +91,7 @@ void pipe_updateNormalMatrix(const float* m, float* n) {
     const float cof[9] = {e * i - f * h, f * g - d * i, d * h - e * g,
                           c * h - b * i, a * i - c * g, b * g - a * h,
                           b * f - c * e, c * d - a * f, a * e - b * d};
+    // The same sum as pipe_upperDeterminant, term by term.
     const float det = a * cof[0] + b * cof[1] + c * cof[2];
     if (det == 0.0f) {
         nodePrint_fprintf(stderr, "Failed to invert 3x3 matrix.");

@@ -26,6 +26,9 @@ void pipe_translate(float* m, float x, float y, float z);
 void pipe_translateZ(float* m, float z);
 // Multiplies column `column` of m by factor.
 void pipe_scaleColumn(float* m, int column, float factor);
+// The determinant of the upper 3x3 of m, exactly as pipe_updateNormalMatrix
+// computes it.
+float pipe_upperDeterminant(const float* m);
 // N := inverse transpose of the upper 3x3 of m; a singular m leaves N and
 // says so through the node print routine.
 void pipe_updateNormalMatrix(const float* m, float* n);

@@ -1,11 +1,12 @@
 // The model-view opcodes (384-548, 704): loads, multiplies, the stack, the
 // queries, the viewing transforms, translations, scales, rotations and the
-// stored modelling values.  Each keeps N up to date where M's upper 3x3
-// changes.
+// stored modelling values.  Each tells the normal matrix where M's upper
+// 3x3 changes.
 #include "pipe_context.h"
 #include "pipe_matrix.h"
 #include "pipe_message.h"
 #include "pipe_node.h"
+#include "pipe_normal_matrix.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,7 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 
 float* currentM() { return pipeNode.current != nullptr ? pipeNode.current->M : nullptr; }
 
-void updateN() { pipe_updateNormalMatrix(pipeNode.current->M, pipeNode.current->N); }
+void updateN() { pipe_modelViewChanged(*pipeNode.current); }
 
 // M := M x A (post) or A x M (pre) with A from the message; words the
 // message lacks are those of the identity.
@@ -72,7 +73,7 @@ void pushM() {
 }
 
 void getNormalTransform() {
-    if (PipeContext* c = pipeNode.current) pipeMessage_replyFloats(408, 9, c->N);
+    if (PipeContext* c = pipeNode.current) pipeMessage_replyFloats(408, 9, pipe_normalMatrix(*c));
 }
 
 // Polar view: distance, azimuth, incidence, twist.

@@ -4,6 +4,7 @@
 #include "drux_memory.h"
 #include "pipe_context.h"
 #include "pipe_matrix.h"
+#include "pipe_normal_matrix.h"
 
 #include <cmath>
 #include <vector>
@@ -44,7 +45,7 @@ double skyNormaliser(const SkyModel& s, double a, double m, double t) {
 
 // N times v, normalised, into out.
 void eyeDirection(const double* v, float* out) {
-    const float* n = pipeNode.current != nullptr ? pipeNode.current->N : nullptr;
+    const float* n = pipeNode.current != nullptr ? pipe_normalMatrix(*pipeNode.current) : nullptr;
     const float f[3] = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
     for (int r = 0; r < 3; ++r) out[r] = n != nullptr ? n[r * 3] * f[0] + n[r * 3 + 1] * f[1] + n[r * 3 + 2] * f[2] : f[r];
     pipe_normalize(out);

@@ -3,6 +3,7 @@
 
 #include "pipe_context.h"
 #include "pipe_matrix.h"
+#include "pipe_normal_matrix.h"
 
 #include <cmath>
 #include <cstring>
@@ -79,17 +80,18 @@ void pipe_transformPositions(const float* in, float* out) {
 }
 
 void pipe_transformPositionsNormals(const float* in, float* out) {
-    const PipeContext& c = *pipeNode.current;
+    PipeContext& c = *pipeNode.current;
+    const float* normal = pipe_normalMatrix(c);
     const int n = words();
     for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n) {
         affine(c.M, in, out);
-        linear3(c.N, in + 3, out + 3);
+        linear3(normal, in + 3, out + 3);
         copyWords(out + 6, in + 6, n - 6);
     }
 }
 
 void pipe_transformDirections(const float* in, float* out) {
-    const float* normal = pipeNode.current->N;
+    const float* normal = pipe_normalMatrix(*pipeNode.current);
     const int n = words();
     for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n) {
         linear3(normal, in, out);

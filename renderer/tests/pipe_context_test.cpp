@@ -5,6 +5,7 @@
 
 #include "node_link.h"
 #include "pipe_context.h"
+#include "pipe_normal_matrix.h"
 #include "vennadok_test.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ TEST_F(PipeContextTest, SelectionCreatesContextsAndKeepsTheOthers) {
     PipeContext* five = pipeNode.current;
     ASSERT_NE(five, zero);
     EXPECT_EQ(modelView(), kIdentity);
-    for (int k = 0; k < 9; ++k) EXPECT_EQ(five->N[k], k % 4 == 0 ? 1.0f : 0.0f) << k;
+    const float* n = pipe_normalMatrix(*five);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(n[k], k % 4 == 0 ? 1.0f : 0.0f) << k;
     EXPECT_EQ(five->modelViewDepth, 0);
     EXPECT_EQ(five->projectionDepth, 0);
     EXPECT_EQ(five->viewportDepth, 0);
