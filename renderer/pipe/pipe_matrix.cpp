@@ -77,13 +77,6 @@ void pipe_scaleColumn(float* m, int column, float factor) {
     for (int i = 0; i < 4; ++i) m[i * 4 + column] *= factor;
 }
 
-float pipe_upperDeterminant(const float* m) {
-    const float a = m[0], b = m[1], c = m[2];
-    const float d = m[4], e = m[5], f = m[6];
-    const float g = m[8], h = m[9], i = m[10];
-    return a * (e * i - f * h) + b * (f * g - d * i) + c * (d * h - e * g);
-}
-
 void pipe_updateNormalMatrix(const float* m, float* n) {
     const float a = m[0], b = m[1], c = m[2];
     const float d = m[4], e = m[5], f = m[6];

@@ -28,7 +28,12 @@ void pipe_translateZ(float* m, float z);
 void pipe_scaleColumn(float* m, int column, float factor);
 // The determinant of the upper 3x3 of m, exactly as pipe_updateNormalMatrix
 // computes it.
-float pipe_upperDeterminant(const float* m);
+inline float pipe_upperDeterminant(const float* m) {
+    const float a = m[0], b = m[1], c = m[2];
+    const float d = m[4], e = m[5], f = m[6];
+    const float g = m[8], h = m[9], i = m[10];
+    return a * (e * i - f * h) + b * (f * g - d * i) + c * (d * h - e * g);
+}
 // N := inverse transpose of the upper 3x3 of m; a singular m leaves N and
 // says so through the node print routine.
 void pipe_updateNormalMatrix(const float* m, float* n);
