@@ -4,9 +4,10 @@
 #include "pipe_context.h"
 #include "pipe_message.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
-#include <utility>
+#include <initializer_list>
 
 namespace {
 
@@ -22,15 +23,21 @@ uint32_t setupWords[kPipeTriangleSetupWords];
 // dx/dy from p to q; 0 for a flat edge.
 float slope(const float* p, const float* q) { return q[1] == p[1] ? 0.0f : (q[0] - p[0]) / (q[1] - p[1]); }
 
-void plane(const float* a, const float* b, const float* k, int word, float g, float* out) {
+// A set-up word stored as a float, or as its bits straight into the
+// message buffer (no copy that would wait for the stores just made).
+void put(float* out, int i, float v) { out[i] = v; }
+void put(uint32_t* out, int i, float v) { out[i] = std::bit_cast<uint32_t>(v); }
+
+template <typename Word>
+void plane(const float* a, const float* b, const float* k, int word, float g, Word* out) {
     const float e1x = b[0] - a[0], e1y = b[1] - a[1];
     const float e2x = k[0] - b[0], e2y = k[1] - b[1];
     const float dBA = b[word] - a[word], dKB = k[word] - b[word];
     const float dx = (dBA * e2y - dKB * e1y) * g;
     const float dy = (dKB * e1x - dBA * e2x) * g;
-    out[0] = dx;
-    out[1] = dy;
-    out[2] = a[word] - a[0] * dx - a[1] * dy;
+    put(out, 0, dx);
+    put(out, 1, dy);
+    put(out, 2, a[word] - a[0] * dx - a[1] * dy);
 }
 
 void send(uint16_t opcode, const float* words, int count) {
@@ -102,14 +109,25 @@ bool pipe_triangleHasDepth(uint16_t opcode) {
     }
 }
 
-int pipe_setupTriangle(const float* a, const float* b, const float* k, float* out, int planes, bool depth) {
+namespace {
+
+template <typename Word>
+int setupTriangle(const float* a, const float* b, const float* k, Word* out, int planes, bool depth) {
     if (planes < 0 || planes > kMaxPlanes) return 0;
     for (const float* v : {a, b, k}) {
         if (!std::isfinite(v[0]) || !std::isfinite(v[1])) return 0;
     }
-    if (k[1] > b[1]) std::swap(b, k);
-    if (b[1] > a[1]) std::swap(a, b);
-    if (k[1] > b[1]) std::swap(b, k);
+    // Sorted by y, highest first, without branches: the order is as good
+    // as random in a strip.
+    auto order = [](const float*& high, const float*& low) {
+        const bool swap = low[1] > high[1];
+        const float* h = swap ? low : high;
+        low = swap ? high : low;
+        high = h;
+    };
+    order(b, k);
+    order(a, b);
+    order(b, k);
     const float d1x = b[0] - a[0], d1y = b[1] - a[1];
     const float d2x = k[0] - a[0], d2y = k[1] - a[1];
     const float area = d2y * d1x - d2x * d1y;
@@ -120,25 +138,17 @@ int pipe_setupTriangle(const float* a, const float* b, const float* k, float* ou
 
     const float sAK = slope(a, k), sAB = slope(a, b), sBK = slope(b, k);
     const float xL = a[0] - (a[1] - b[1]) * sAK;
-    out[0] = a[0];
-    out[3] = a[1];
-    out[4] = b[1];
-    out[5] = k[1];
-    if (area > 0.0f) {
-        out[1] = xL - 1.0f;
-        out[2] = b[0];
-        out[6] = sAK;
-        out[7] = sAB;
-        out[8] = sAK;
-        out[9] = sBK;
-    } else {
-        out[1] = b[0] - 1.0f;
-        out[2] = xL;
-        out[6] = sAB;
-        out[7] = sAK;
-        out[8] = sBK;
-        out[9] = sAK;
-    }
+    put(out, 0, a[0]);
+    put(out, 3, a[1]);
+    put(out, 4, b[1]);
+    put(out, 5, k[1]);
+    // Words 1, 2 and 6-9 by the side the middle vertex lies on, picked
+    // rather than branched to.
+    const float sides[2][6] = {{b[0] - 1.0f, xL, sAB, sAK, sBK, sAK}, {xL - 1.0f, b[0], sAK, sAB, sAK, sBK}};
+    const float* side = sides[area > 0.0f ? 1 : 0];
+    put(out, 1, side[0]);
+    put(out, 2, side[1]);
+    for (int i = 0; i < 4; ++i) put(out, 6 + i, side[2 + i]);
     int words = 10;
     if (depth) {
         plane(a, b, k, 2, g, out + words);
@@ -148,18 +158,23 @@ int pipe_setupTriangle(const float* a, const float* b, const float* k, float* ou
     return words;
 }
 
+}  // namespace
+
+int pipe_setupTriangle(const float* a, const float* b, const float* k, float* out, int planes, bool depth) {
+    return setupTriangle(a, b, k, out, planes, depth);
+}
+
 int pipe_sendFan(const float* vertices, uint16_t opcode, int planes) {
     const int n = pipeNode.vertexCount;
     const int stride = pipeNode.vertexSize / 4;
     if (n < 3 || planes < 0 || 3 + planes > stride) return 0;
     const bool depth = pipe_triangleHasDepth(opcode);
-    float out[kPipeTriangleSetupWords];
     int sent = 0;
     for (int i = 1; i + 1 < n; ++i) {
         const int words =
-            pipe_setupTriangle(vertices, vertices + i * stride, vertices + (i + 1) * stride, out, planes, depth);
+            setupTriangle(vertices, vertices + i * stride, vertices + (i + 1) * stride, setupWords, planes, depth);
         if (words == 0) continue;
-        send(opcode, out, words);
+        pipeMessage_send(opcode, words, setupWords);
         ++sent;
     }
     return sent;
