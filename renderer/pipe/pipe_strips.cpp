@@ -180,6 +180,7 @@ void drawStrip(const float* eye, int n, int size, bool triangles) {
         return;
     }
 
+    const float* compact = compactArray;
     if (r == Routine::VertexLit) {
         // Positions and unit normals side by side, lit four at a time
         // (projectedArray is free until the projection).
@@ -197,12 +198,15 @@ void drawStrip(const float* eye, int n, int size, bool triangles) {
             std::copy(v, v + 3, compactArray + i * cw);
             if (l.carried >= 0) std::copy(v + l.carried, v + l.carried + 2, compactArray + i * cw + 6);
         }
-    } else {
+    } else if (!(r == Routine::Unlit && l.normal < 0 && l.colour < 0 && l.words == cw)) {
         for (int i = 0; i < n; ++i) compactVertex(r, l, eye + i * l.words, compactArray + i * cw, false);
+    } else {
+        // Unlit vertices without normals or colours are compact as received.
+        compact = eye;
     }
     pipeNode.vertexCount = n;
     pipeNode.vertexSize = cw * 4;
-    pipe_applyProjection(compactArray, projectedArray);
+    pipe_applyProjection(compact, projectedArray);
     const int pw = cw + 1;
     // Every vertex is mapped once; elements with a vertex outside the clip
     // volume (or not finite) are clipped and mapped on their own.

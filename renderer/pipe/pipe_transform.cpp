@@ -26,6 +26,11 @@ void affine(const float* m, const float* p, float* out) {
     for (int r = 0; r < 3; ++r) out[r] = m[r * 4] * p[0] + m[r * 4 + 1] * p[1] + m[r * 4 + 2] * p[2] + m[r * 4 + 3];
 }
 
+// x y z w = p (x y z 1), p a 4x4 matrix.
+void project(const float* p, const float* v, float* out) {
+    for (int r = 0; r < 4; ++r) out[r] = p[r * 4] * v[0] + p[r * 4 + 1] * v[1] + p[r * 4 + 2] * v[2] + p[r * 4 + 3];
+}
+
 void linear3(const float* n, const float* v, float* out) {
     for (int r = 0; r < 3; ++r) out[r] = n[r * 3] * v[0] + n[r * 3 + 1] * v[1] + n[r * 3 + 2] * v[2];
 }
@@ -73,7 +78,13 @@ bool pipe_snap(float v, float& snapped) {
 void pipe_transformPositions(const float* in, float* out) {
     const float* m = pipeNode.current->M;
     const int n = words();
-    for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n) {
+    const int count = pipeNode.vertexCount;
+    if (n == 3) {
+        // Positions only: nothing to copy.
+        for (int i = 0; i < count; ++i) affine(m, in + i * 3, out + i * 3);
+        return;
+    }
+    for (int i = 0; i < count; ++i, in += n, out += n) {
         affine(m, in, out);
         copyWords(out + 3, in + 3, n - 3);
     }
@@ -103,9 +114,15 @@ void pipe_transformDirections(const float* in, float* out) {
 void pipe_applyProjection(const float* in, float* out) {
     const float* p = pipeNode.current->P;
     const int n = words();
-    for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n + 1) {
-        for (int r = 0; r < 4; ++r) out[r] = p[r * 4] * in[0] + p[r * 4 + 1] * in[1] + p[r * 4 + 2] * in[2] + p[r * 4 + 3];
-        copyWords(out + 4, in + 3, n - 3);
+    const int count = pipeNode.vertexCount;
+    if (n == 3) {
+        // Positions only: nothing to copy.
+        for (int i = 0; i < count; ++i) project(p, in + i * 3, out + i * 4);
+    } else {
+        for (int i = 0; i < count; ++i, in += n, out += n + 1) {
+            project(p, in, out);
+            copyWords(out + 4, in + 3, n - 3);
+        }
     }
     pipeNode.vertexSize += 4;
 }
