@@ -104,12 +104,6 @@ bool polylineVertexFits(const float* v) {
 
 }  // namespace
 
-int pipe_pointOutside(const float* v) {
-    const float x = v[0], y = v[1], z = v[2], w = v[3];
-    const bool inside = x <= w && x >= -w && y <= w && y >= -w && z <= w && z >= -w;
-    return inside ? 0 : 1;
-}
-
 bool pipe_insidePlane(const float* v, int plane) {
     const float c = v[coordinate(plane)];
     const float w = std::fabs(v[3]);

@@ -11,7 +11,11 @@ constexpr int kPipeClipPlanes = 6;
 constexpr int kPipeClipMaxVertexWords = 64;
 
 // 1 when the point lies outside (plain w; a NaN counts as outside).
-int pipe_pointOutside(const float* v);
+inline int pipe_pointOutside(const float* v) {
+    const float x = v[0], y = v[1], z = v[2], w = v[3];
+    const bool inside = x <= w && x >= -w && y <= w && y >= -w && z <= w && z >= -w;
+    return inside ? 0 : 1;
+}
 // The plane test with |w|.
 bool pipe_insidePlane(const float* v, int plane);
 // a / (a - b) for the edge from p to q against plane.

@@ -21,13 +21,14 @@ void copyWords(float* out, const float* in, int count) {
     if (count > 0) std::memcpy(out, in, static_cast<size_t>(count) * 4);
 }
 
-// p' = rows 0-2 of m (x y z 1), m a 4x4 matrix.
-void affine(const float* m, const float* p, float* out) {
+// p' = rows 0-2 of m (x y z 1), m a 4x4 matrix.  Both are inlined into
+// the vertex loops, which run once per vertex of every strip.
+[[gnu::always_inline]] inline void affine(const float* m, const float* p, float* out) {
     for (int r = 0; r < 3; ++r) out[r] = m[r * 4] * p[0] + m[r * 4 + 1] * p[1] + m[r * 4 + 2] * p[2] + m[r * 4 + 3];
 }
 
 // x y z w = p (x y z 1), p a 4x4 matrix.
-void project(const float* p, const float* v, float* out) {
+[[gnu::always_inline]] inline void project(const float* p, const float* v, float* out) {
     for (int r = 0; r < 4; ++r) out[r] = p[r * 4] * v[0] + p[r * 4 + 1] * v[1] + p[r * 4 + 2] * v[2] + p[r * 4 + 3];
 }
 
