@@ -1,6 +1,7 @@
 // The unit sphere (north pole (0, 0, 1)): its rotation steps, and its
 // iterator of parallels, meridians and cells between parallels, generated
-// by sine/cosine rotation steps; normals equal positions.
+// by sine/cosine rotation steps (for the cells, tabled once per sphere);
+// normals equal positions.
 #include "pipe_surface.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ struct Angle {
 struct SphereWalk {
     int stage = 0;  // first family: 0 north pole, 1 parallels, 2 south pole, 3 done
     int ring = 0, point = 0;
-    Angle latitude, longitude, lower;
+    Angle latitude, longitude;
 } walk;
 
 // The point at latitude a (from the north pole) and longitude l.
@@ -105,22 +106,48 @@ int nextSecond(float* p) {
     return result;
 }
 
+// The cells' corners come from tables made once per sphere: the angle of
+// every parallel and meridian (by the same rotation steps the curves
+// take) and their parameter coordinates.
+struct CellTables {
+    Angle latitude[kMaxSurfaceCount];       // index k: k steps from the north pole
+    Angle longitude[kMaxSurfaceCount + 1];  // index l: l steps; index n is longitude 0
+    float u[kMaxSurfaceCount + 1];
+    float v[kMaxSurfaceCount];
+} tables;
+
 void startCells() {
+    const SurfaceState& s = pipeSurface;
     walk = SphereWalk{};
-    walk.lower.rotate(pipeSurface.latCos, pipeSurface.latSin);
+    Angle a;
+    for (int k = 0; k < s.m; ++k, a.rotate(s.latCos, s.latSin)) {
+        tables.latitude[k] = a;
+        tables.v[k] = k == s.m - 1 ? s.va : s.vb - static_cast<float>(k) * s.vStep;
+    }
+    a = Angle{};
+    for (int l = 0; l < s.n; ++l, a.rotate(s.lonCos, s.lonSin)) {
+        tables.longitude[l] = a;
+        tables.u[l] = s.ua + static_cast<float>(l) * s.uStep;
+    }
+    // The closing meridian is longitude 0 again.
+    tables.longitude[s.n] = Angle{};
+    tables.u[s.n] = s.ub;
 }
 
-// Corner at latitude index k (0 the north pole) and longitude index l.
-void corner(int k, int l, const Angle& latitude, const Angle& longitude, float* out) {
+// Corner at latitude index k (0 the north pole) and longitude index l:
+// position, the same as normal, u and v.
+void corner(int k, int l, float* out) {
     const SurfaceState& s = pipeSurface;
     if (k == 0 || k == s.m - 1) {
         pole(k == 0, out);
     } else {
-        pointAt(latitude, l == s.n ? Angle{} : longitude, out);
+        pointAt(tables.latitude[k], tables.longitude[l], out);
     }
-    std::copy(out, out + 3, out + 3);
-    out[6] = l == s.n ? s.ub : s.ua + static_cast<float>(l) * s.uStep;
-    out[7] = k == s.m - 1 ? s.va : s.vb - static_cast<float>(k) * s.vStep;
+    out[3] = out[0];
+    out[4] = out[1];
+    out[5] = out[2];
+    out[6] = tables.u[l];
+    out[7] = tables.v[k];
 }
 
 // Row walk.ring of cells between latitude indices ring and ring + 1.
@@ -128,19 +155,13 @@ int nextCell(float* q) {
     const SurfaceState& s = pipeSurface;
     if (walk.ring >= s.m - 1) return kSurfaceDone;
     const int k = walk.ring, l = walk.point;
-    Angle next = walk.longitude;
-    next.rotate(s.lonCos, s.lonSin);
-    corner(k, l, walk.latitude, walk.longitude, q);
-    corner(k + 1, l, walk.lower, walk.longitude, q + kCornerWords);
-    corner(k + 1, l + 1, walk.lower, next, q + 2 * kCornerWords);
-    corner(k, l + 1, walk.latitude, next, q + 3 * kCornerWords);
+    corner(k, l, q);
+    corner(k + 1, l, q + kCornerWords);
+    corner(k + 1, l + 1, q + 2 * kCornerWords);
+    corner(k, l + 1, q + 3 * kCornerWords);
     const int result = k == 0 ? kCellTriangleFirst : k == s.m - 2 ? kCellTriangleLast : kCellQuad;
-    walk.longitude = next;
     if (++walk.point == s.n) {
         walk.point = 0;
-        walk.longitude = Angle{};
-        walk.latitude = walk.lower;
-        walk.lower.rotate(s.latCos, s.latSin);
         ++walk.ring;
     }
     return result;

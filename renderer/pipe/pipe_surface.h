@@ -18,6 +18,10 @@ constexpr int kCellTriangleFirst = 0, kCellQuad = 1, kCellTriangleLast = 2;
 // Words of a cell corner: position, normal, parameter coordinates u v.
 constexpr int kCornerWords = 8;
 constexpr int kBasisSlots = 8;
+// Sphere and patch counts beyond this are refused: a million cells are
+// finer than any picture shows, and larger counts would keep the node busy
+// for minutes.
+constexpr int kMaxSurfaceCount = 1024;
 
 // The six operations, in table order.  Curve operations write x y z; cell
 // operations write four corners of kCornerWords.

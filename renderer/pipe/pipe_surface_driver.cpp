@@ -13,10 +13,6 @@ SurfaceState pipeSurface = pipe_initialSurfaces();
 
 namespace {
 
-// Counts beyond this are refused: a million cells are finer than any
-// picture shows, and larger counts would keep the node busy for minutes.
-constexpr int kMaxSurfaceCount = 1024;
-
 // Sets the internal-call flag for its lifetime.
 struct InternalCall {
     InternalCall() { pipeNode.internalCall = true; }
