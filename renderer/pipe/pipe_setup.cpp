@@ -29,7 +29,7 @@ void put(float* out, int i, float v) { out[i] = v; }
 void put(uint32_t* out, int i, float v) { out[i] = std::bit_cast<uint32_t>(v); }
 
 template <typename Word>
-void plane(const float* a, const float* b, const float* k, int word, float g, Word* out) {
+[[gnu::always_inline]] inline void plane(const float* a, const float* b, const float* k, int word, float g, Word* out) {
     const float e1x = b[0] - a[0], e1y = b[1] - a[1];
     const float e2x = k[0] - b[0], e2y = k[1] - b[1];
     const float dBA = b[word] - a[word], dKB = k[word] - b[word];

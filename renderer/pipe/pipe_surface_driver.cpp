@@ -51,23 +51,20 @@ void drawCells(const SurfaceIterator& it) {
         static constexpr int kQuad[] = {0, 1, 2, 3}, kFirst[] = {0, 1, 2}, kLast[] = {0, 2, 3};
         const int* order = r == kCellQuad ? kQuad : r == kCellTriangleFirst ? kFirst : kLast;
         const int count = r == kCellQuad ? 4 : 3;
-        int words = 0;
+        // Each corner keeps the words of the format, one by one (a few
+        // words a corner, for every cell).
+        float* v = vertices;
         for (int i = 0; i < count; ++i) {
             const float* q = corners + order[i] * kCornerWords;
-            float* v = vertices + words;
-            std::copy(q, q + 3, v);
-            int w = 3;
+            for (int k = 0; k < 3; ++k) *v++ = q[k];
             if (normals) {
-                std::copy(q + 3, q + 6, v + w);
-                w += 3;
+                for (int k = 3; k < 6; ++k) *v++ = q[k];
             }
             if (parameters) {
-                std::copy(q + 6, q + 8, v + w);
-                w += 2;
+                for (int k = 6; k < 8; ++k) *v++ = q[k];
             }
-            words += w;
         }
-        pipe_drawPolygon(opcode, vertices, count, words / count * 4);
+        pipe_drawPolygon(opcode, vertices, count, static_cast<int>(v - vertices) / count * 4);
     }
 }
 

@@ -17,8 +17,16 @@ constexpr float kSnapLimit = 2147483648.0f;
 
 int words() { return pipeNode.vertexSize / 4; }
 
-void copyWords(float* out, const float* in, int count) {
-    if (count > 0) std::memcpy(out, in, static_cast<size_t>(count) * 4);
+// A vertex carries few words: copied in place, not by a library call per
+// vertex.
+[[gnu::always_inline]] inline void copyWords(float* out, const float* in, int count) {
+    int k = 0;
+    for (; k + 4 <= count; k += 4) std::memcpy(out + k, in + k, 16);
+    if (k + 2 <= count) {
+        std::memcpy(out + k, in + k, 8);
+        k += 2;
+    }
+    if (k < count) out[k] = in[k];
 }
 
 // p' = rows 0-2 of m (x y z 1), m a 4x4 matrix.  Both are inlined into
@@ -32,7 +40,7 @@ void copyWords(float* out, const float* in, int count) {
     for (int r = 0; r < 4; ++r) out[r] = p[r * 4] * v[0] + p[r * 4 + 1] * v[1] + p[r * 4 + 2] * v[2] + p[r * 4 + 3];
 }
 
-void linear3(const float* n, const float* v, float* out) {
+[[gnu::always_inline]] inline void linear3(const float* n, const float* v, float* out) {
     for (int r = 0; r < 3; ++r) out[r] = n[r * 3] * v[0] + n[r * 3 + 1] * v[1] + n[r * 3 + 2] * v[2];
 }
 
