@@ -416,7 +416,23 @@ bool pipe_lightVertices(float* vertices) {
 
 void pipe_lightEach(const float* vertices, int stride, int count, float* colours, int colourStride) {
     const bool perspective = pipeNode.lighting != PIPE_LIGHTING_PARALLEL;
+    const PipeContext& ctx = *pipeNode.current;
     int i = 0;
+    // Without point, beam or cone lights the lanes would only carry the
+    // directional sums across; each vertex alone gives the same colour
+    // without the trip.
+    if (ctx.lightLists[1] == nullptr && ctx.lightLists[2] == nullptr && ctx.lightLists[3] == nullptr) {
+        for (; i < count; ++i) {
+            const float* v = vertices + i * stride;
+            float* colour = colours + i * colourStride;
+            if (perspective) {
+                light<true>(v + 3, v, colour);
+            } else {
+                light<false>(v + 3, v, colour);
+            }
+        }
+        return;
+    }
     for (; i + 4 <= count; i += 4) {
         const float* four[4] = {vertices + i * stride, vertices + (i + 1) * stride, vertices + (i + 2) * stride,
                                 vertices + (i + 3) * stride};
