@@ -20,9 +20,6 @@ constexpr float kSnapLimit = 2147483648.0f;
 // The node-wide buffer the set-up messages are sent from.
 uint32_t setupWords[kPipeTriangleSetupWords];
 
-// dx/dy from p to q; 0 for a flat edge.
-float slope(const float* p, const float* q) { return q[1] == p[1] ? 0.0f : (q[0] - p[0]) / (q[1] - p[1]); }
-
 // A set-up word stored as a float, or as its bits straight into the
 // message buffer (no copy that would wait for the stores just made).
 void put(float* out, int i, float v) { out[i] = v; }
@@ -133,10 +130,19 @@ int setupTriangle(const float* a, const float* b, const float* k, Word* out, int
     const float area = d2y * d1x - d2x * d1y;
     if (area == 0.0f) return 0;
     const float e1x = d1x, e1y = d1y, e2x = k[0] - b[0], e2y = k[1] - b[1];
-    const float g = 1.0f / (e2y * e1x - e2x * e1y);
+    // The three edge slopes and g in one vector division: each lane is the
+    // same correctly rounded quotient as a scalar division.
+    using Lanes = float __attribute__((vector_size(16)));
+    const Lanes dx = {k[0] - a[0], b[0] - a[0], k[0] - b[0], 1.0f};
+    const Lanes dy = {k[1] - a[1], b[1] - a[1], k[1] - b[1], e2y * e1x - e2x * e1y};
+    const Lanes quotients = dx / dy;
+    const float g = quotients[3];
     if (!std::isfinite(g)) return 0;
 
-    const float sAK = slope(a, k), sAB = slope(a, b), sBK = slope(b, k);
+    // dx/dy along an edge; 0 for a flat one.
+    const float sAK = k[1] == a[1] ? 0.0f : quotients[0];
+    const float sAB = b[1] == a[1] ? 0.0f : quotients[1];
+    const float sBK = k[1] == b[1] ? 0.0f : quotients[2];
     const float xL = a[0] - (a[1] - b[1]) * sAK;
     put(out, 0, a[0]);
     put(out, 3, a[1]);
