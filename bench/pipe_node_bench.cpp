@@ -348,6 +348,11 @@ void BM_GlFeedbackLitVertices(benchmark::State& state) {
             benchmark::DoNotOptimize(glRenderMode(GL_RENDER));
         }
     }
+    // The later scenes light with light 0 alone, as the pipe does.
+    for (int l = 0; l < kLights; ++l) {
+        glDisable(GL_LIGHT0 + l);
+        glLightf(GL_LIGHT0 + l, GL_LINEAR_ATTENUATION, 0);
+    }
     glDisable(GL_LIGHTING);
     benchmark::DoNotOptimize(feedback[4]);
 }
