@@ -118,10 +118,12 @@ inline __attribute__((always_inline)) void addLocal(const LightEntry* first, con
 inline __attribute__((always_inline)) void finish(const LitSums& sums, float* colour) {
     const float total[3] = {sums.sd.r + sums.ss.r, sums.sd.g + sums.ss.g, sums.sd.b + sums.ss.b};
     for (int c = 0; c < 3; ++c) {
-        // Clamped to 0-255 without branches (min and max instructions).
+        // Clamped to 0-255 without branches: minss gives 255 < value ? 255 :
+        // value and maxss 0 > high ? 0 : high, NaN passing through as the
+        // comparisons say (the compiler, left to itself, may branch).
         const float value = (total[c] + pipeNode.ambientProduct[c]) * 255.0f;
-        const float high = 255.0f < value ? 255.0f : value;
-        colour[c] = high < 0.0f ? 0.0f : high;
+        const float high = _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(255.0f), _mm_set_ss(value)));
+        colour[c] = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(0.0f), _mm_set_ss(high)));
     }
 }
 
