@@ -29,19 +29,34 @@ int words() { return pipeNode.vertexSize / 4; }
     if (k < count) out[k] = in[k];
 }
 
-// p' = rows 0-2 of m (x y z 1), m a 4x4 matrix.  Both are inlined into
-// the vertex loops, which run once per vertex of every strip.
+// A matrix copied out of the context before a vertex loop: the loop's
+// stores cannot touch the copy, so it stays in registers instead of being
+// loaded again for every vertex.
+template <int Count>
+struct LocalMatrix {
+    float m[Count];
+    explicit LocalMatrix(const float* from) { std::memcpy(m, from, sizeof m); }
+};
+
+// The products below read their vertex before writing, for the same
+// reason, and are inlined into the vertex loops, which run once per vertex
+// of every strip.
+//
+// p' = rows 0-2 of m (x y z 1), m a 4x4 matrix.
 [[gnu::always_inline]] inline void affine(const float* m, const float* p, float* out) {
-    for (int r = 0; r < 3; ++r) out[r] = m[r * 4] * p[0] + m[r * 4 + 1] * p[1] + m[r * 4 + 2] * p[2] + m[r * 4 + 3];
+    const float x = p[0], y = p[1], z = p[2];
+    for (int r = 0; r < 3; ++r) out[r] = m[r * 4] * x + m[r * 4 + 1] * y + m[r * 4 + 2] * z + m[r * 4 + 3];
 }
 
 // x y z w = p (x y z 1), p a 4x4 matrix.
 [[gnu::always_inline]] inline void project(const float* p, const float* v, float* out) {
-    for (int r = 0; r < 4; ++r) out[r] = p[r * 4] * v[0] + p[r * 4 + 1] * v[1] + p[r * 4 + 2] * v[2] + p[r * 4 + 3];
+    const float x = v[0], y = v[1], z = v[2];
+    for (int r = 0; r < 4; ++r) out[r] = p[r * 4] * x + p[r * 4 + 1] * y + p[r * 4 + 2] * z + p[r * 4 + 3];
 }
 
 [[gnu::always_inline]] inline void linear3(const float* n, const float* v, float* out) {
-    for (int r = 0; r < 3; ++r) out[r] = n[r * 3] * v[0] + n[r * 3 + 1] * v[1] + n[r * 3 + 2] * v[2];
+    const float x = v[0], y = v[1], z = v[2];
+    for (int r = 0; r < 3; ++r) out[r] = n[r * 3] * x + n[r * 3 + 1] * y + n[r * 3 + 2] * z;
 }
 
 // Window x, y, z of clip position (x y z w); false with x, y NaN when the
@@ -85,7 +100,8 @@ bool pipe_snap(float v, float& snapped) {
 }
 
 void pipe_transformPositions(const float* in, float* out) {
-    const float* m = pipeNode.current->M;
+    const LocalMatrix<12> local(pipeNode.current->M);
+    const float* m = local.m;
     const int n = words();
     const int count = pipeNode.vertexCount;
     if (n == 3) {
@@ -101,27 +117,31 @@ void pipe_transformPositions(const float* in, float* out) {
 
 void pipe_transformPositionsNormals(const float* in, float* out) {
     PipeContext& c = *pipeNode.current;
-    const float* normal = pipe_normalMatrix(c);
+    const LocalMatrix<12> m(c.M);
+    const LocalMatrix<9> normal(pipe_normalMatrix(c));
     const int n = words();
-    for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n) {
-        affine(c.M, in, out);
-        linear3(normal, in + 3, out + 3);
+    const int count = pipeNode.vertexCount;
+    for (int i = 0; i < count; ++i, in += n, out += n) {
+        affine(m.m, in, out);
+        linear3(normal.m, in + 3, out + 3);
         copyWords(out + 6, in + 6, n - 6);
     }
 }
 
 void pipe_transformDirections(const float* in, float* out) {
-    const float* normal = pipe_normalMatrix(*pipeNode.current);
+    const LocalMatrix<9> normal(pipe_normalMatrix(*pipeNode.current));
     const int n = words();
-    for (int i = 0; i < pipeNode.vertexCount; ++i, in += n, out += n) {
-        linear3(normal, in, out);
+    const int count = pipeNode.vertexCount;
+    for (int i = 0; i < count; ++i, in += n, out += n) {
+        linear3(normal.m, in, out);
         pipe_normalize(out);
         copyWords(out + 3, in + 3, n - 3);
     }
 }
 
 void pipe_applyProjection(const float* in, float* out) {
-    const float* p = pipeNode.current->P;
+    const LocalMatrix<16> local(pipeNode.current->P);
+    const float* p = local.m;
     const int n = words();
     const int count = pipeNode.vertexCount;
     if (n == 3) {
