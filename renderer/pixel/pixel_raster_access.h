@@ -70,9 +70,13 @@ class RasterAccess {
         std::memcpy(&w, pixelAddress(x, k), 4);
         return w;
     }
+    // Whether host output is off.
+    bool quiet() const { return r_.putPixel == nullptr; }
+    // Stores the word only (for routines that know host output is off).
+    void store(int32_t x, int32_t k, uint32_t word) const { std::memcpy(pixelAddress(x, k), &word, 4); }
     // Stores the word and hands it to the host at once.
     void write(int32_t x, int32_t k, uint32_t word) const {
-        std::memcpy(pixelAddress(x, k), &word, 4);
+        store(x, k, word);
         if (r_.putPixel != nullptr) r_.putPixel(r_.frameNumber, x, k * r_.nodeCount + r_.nodeNumber, word);
     }
     // The depth test (stored >= z passes; the depth is then written).
@@ -96,7 +100,9 @@ class RasterAccess {
     uint8_t* pixelAddress(int32_t x, int32_t k) const {
         return r_.frame + k * r_.rowStride + 4 * static_cast<intptr_t>(x);
     }
-    const PixelRaster& r_;
+    // A copy: a store into the frame (bytes, which may alias anything)
+    // then never makes the fields be read again.
+    const PixelRaster r_;
 };
 
 }  // namespace pixelraster
