@@ -123,15 +123,15 @@ int32_t weightedRun(const LineTarget& a, const PixelLine& l, int32_t k, int32_t 
     int32_t x = start + i * dx;
     // Columns are far below 2^24, so stepping the float column is exact.
     float column = static_cast<float>(x);
-    uint8_t* p = a.row(k) + 4 * static_cast<intptr_t>(x);
-    for (; i < count; ++i, x += dx, column += fdx, p += 4 * dx) {
+    uint8_t* row = a.row(k);
+    for (; i < count; ++i, x += dx, column += fdx) {
         float keep = std::fabs(dy - (column - x0 + 0.5f) * step);
         if (keep > 1.0f) {
             if constexpr (kQuiet) return i;
             report(text, node, keep, l);
             keep = 1.0f;
         }
-        a.mix<kQuiet>(p, x, k, keep);
+        a.mix<kQuiet>(row + 4 * static_cast<intptr_t>(x), x, k, keep);
     }
     return i;
 }
