@@ -94,6 +94,7 @@ class RasterAccess {
     void mix(int32_t x, int32_t k, float keep, const PixelColour& c) const {
         write(x, k, blendWord(read(x, k), keep, blendColour(c)));
     }
+    // The frame store fields it works on.
     const PixelRaster& raster() const { return r_; }
 
  private:
