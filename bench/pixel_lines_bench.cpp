@@ -2,7 +2,8 @@
 // same 1-pixel lines of about 20 pixels, ours from the pipe node's line
 // set-up through the pixel routines into a 1280 x 1024 frame store with
 // host output off, GL's through glDrawArrays(GL_LINES) timed to glFinish;
-// plain, and antialiased against GL_LINE_SMOOTH with blending.
+// plain, and antialiased against GL_LINE_SMOOTH with blending; each side's
+// fastest of five repetitions.
 #include <benchmark/benchmark.h>
 
 #include "pipe_setup.h"
@@ -102,10 +103,12 @@ void BM_GlLines(benchmark::State& state) { drawGl(state, false); }
 void BM_PixelSmoothLines(benchmark::State& state) { drawOurs(state, LINES_ANTIALIASED); }
 void BM_GlSmoothLines(benchmark::State& state) { drawGl(state, true); }
 
-BENCHMARK(BM_PixelPlainLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GlLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PixelSmoothLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GlSmoothLines)->Unit(benchmark::kMillisecond);
+// Each ratio compares the fastest of five repetitions of either side.
+constexpr int kRepetitions = 5;
+BENCHMARK(BM_PixelPlainLines)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_GlLines)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_PixelSmoothLines)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_GlSmoothLines)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 
@@ -115,8 +118,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_PixelPlainLines", "BM_GlLines", "200k plain 20-pixel lines", 20);
-    reporter.printRatio("BM_PixelSmoothLines", "BM_GlSmoothLines", "200k antialiased 20-pixel lines", 20);
+    reporter.printRatio("BM_PixelPlainLines", "BM_GlLines", "200k plain 20-pixel lines; fastest of 5", 20);
+    reporter.printRatio("BM_PixelSmoothLines", "BM_GlSmoothLines", "200k antialiased 20-pixel lines; fastest of 5",
+                        20);
     benchmark::Shutdown();
     return 0;
 }

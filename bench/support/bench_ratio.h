@@ -1,5 +1,7 @@
-// A console reporter that also keeps each benchmark's time, so a suite that
-// times ours and its peer in one run can print the ratio at the end.
+// A console reporter that also keeps each benchmark's time (the fastest of
+// its repetitions when it has several: the machine is shared and noisy), so
+// a suite that times ours and its peer in one run can print the ratio at
+// the end.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,10 +17,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      const double t = r.GetAdjustedRealTime();
+      auto [at, fresh] = times_.emplace(r.run_name.function_name, t);
+      if (!fresh && t < at->second) at->second = t;
+    }
   }
 
-  // Every benchmark's adjusted real time, by function name.
+  // Every benchmark's adjusted real time (fastest repetition), by function
+  // name.
   const std::map<std::string, double>& times() const { return times_; }
 
   // Prints "<ours> <t>x the time of <peer> (<what>)" with ours padded to width;

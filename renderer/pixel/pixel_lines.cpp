@@ -12,15 +12,32 @@ using pixelraster::trunc;
 
 namespace {
 
-// Class 0: one pixel per row at the line's x on the row.
-void plainRowMajor(const RasterAccess& a, const PixelLine& l, uint32_t word) {
-    if (!pixelraster::finite({l.y0, l.y1, l.x0, l.slope})) return;
+// Class 0: one pixel per row at the line's x on the row (kQuiet: host
+// output is off, the pixels are only stored).
+template <bool kQuiet>
+void plainRows(const RasterAccess& a, const PixelLine& l, uint32_t word) {
     const int32_t first = std::max(trunc(l.y0 + 0.5f), 0);
     const int32_t last = std::min(trunc(l.y1 + 0.5f), a.lastRow());
+    const float y0 = l.y0, x0 = l.x0, slope = l.slope;
+    const int32_t lastColumn = a.lastColumn();
     for (int32_t k = first; k <= last; ++k) {
-        const float x = l.x0 + (static_cast<float>(k) - l.y0) * l.slope;
+        const float x = x0 + (static_cast<float>(k) - y0) * slope;
         const int32_t column = trunc(x + 0.5f);
-        if (a.inside(column, k)) a.write(column, k, word);
+        if (column < 0 || column > lastColumn) continue;
+        if constexpr (kQuiet) {
+            a.store(column, k, word);
+        } else {
+            a.write(column, k, word);
+        }
+    }
+}
+
+void plainRowMajor(const RasterAccess& a, const PixelLine& l, uint32_t word) {
+    if (!pixelraster::finite({l.y0, l.y1, l.x0, l.slope})) return;
+    if (a.quiet()) {
+        plainRows<true>(a, l, word);
+    } else {
+        plainRows<false>(a, l, word);
     }
 }
 
@@ -55,6 +72,13 @@ void depthRowMajor(const RasterAccess& a, const PixelLine& l, uint32_t word) {
 void run(const RasterAccess& a, bool rising, int32_t k, int32_t start, int32_t end, uint32_t word,
          bool depth, float z, float dzdx) {
     if (!a.rowInside(k)) return;
+    if (!depth && a.quiet()) {
+        // Nothing sees the order: the run's columns are stored left to right.
+        const int32_t from = std::max(rising ? start : end, 0);
+        const int32_t to = std::min(rising ? end : start, a.lastColumn());
+        for (int32_t x = from; x <= to; ++x) a.store(x, k, word);
+        return;
+    }
     if (rising) {
         if (end < start) return;
         if (start < 0) {
@@ -130,7 +154,11 @@ void pixelLines_draw(const PixelRaster& raster, PixelLineSet set, uint32_t cls, 
         case LINES_PLAIN:
         case LINES_DEPTH:
             if (cls == LINE_ROW_MAJOR) {
-                (depth ? depthRowMajor : plainRowMajor)(a, line, colour.packed);
+                if (depth) {
+                    depthRowMajor(a, line, colour.packed);
+                } else {
+                    plainRowMajor(a, line, colour.packed);
+                }
             } else {
                 columnMajor(a, line, cls == LINE_COLUMN_RISING, depth, colour.packed);
             }
