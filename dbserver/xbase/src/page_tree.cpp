@@ -44,6 +44,11 @@ bool PagedTag::keyBefore(const uint8_t* stored, const Target& t) const {
   return descending() ? c > 0 : c < 0;
 }
 
+bool PagedTag::keyAfter(const uint8_t* stored, const Target& t) const {
+  int c = compareKey(stored, t);
+  return descending() ? c < 0 : c > 0;
+}
+
 bool PagedTag::entryBefore(const uint8_t* e, const Target& t) const {
   int c = compareKey(e + layout_.keyAt, t);
   if (c != 0) return descending() ? c > 0 : c < 0;
@@ -193,6 +198,65 @@ int PagedTag::lowerBound(const Target& t, Path& path) {
     path = std::move(next);
     if (lo < n) return kOk;
   }
+}
+
+int PagedTag::upperBound(const Target& t, Path& path) {
+  path.clear();
+  uint32_t at = *root_;
+  for (;;) {
+    if (path.size() >= kMaxDepth) return kErrIndex;
+    uint8_t* p = nullptr;
+    size_t n = 0;
+    int rc = node(at, p, n);
+    if (rc != kOk) return rc;
+    const bool isLeaf = leaf(p);
+    size_t lo = 0, hi = n;
+    while (lo < hi) {
+      size_t mid = (lo + hi) / 2;
+      if (keyAfter(entry(p, mid) + layout_.keyAt, t)) hi = mid;
+      else lo = mid + 1;
+    }
+    path.push_back(Step{at, lo});
+    if (isLeaf) return kOk;
+    at = child(p, lo);
+  }
+}
+
+int PagedTag::insertPosition(const Target& t, Path& path) {
+  int rc = upperBound(t, path);
+  if (rc != kOk) return rc;
+  uint8_t* p = nullptr;
+  rc = pages_.page(path.back().page, p);
+  if (rc != kOk) return rc;
+  const size_t n = count(p);
+  const size_t at = path.back().index;
+  bool fits = true;
+  // The entry before the place must come before the new one: in the leaf,
+  // or the last of the leaves before it.
+  if (at > 0 && at <= n) {
+    fits = entryBefore(entry(p, at - 1), t);
+  } else if (at == 0) {
+    Path back = path;
+    bool moved = false;
+    rc = step(back, false, moved);
+    if (rc != kOk) return rc;
+    const uint8_t* e = nullptr;
+    if (moved && (rc = entryAt(back, e)) != kOk) return rc;
+    fits = !moved || (e && entryBefore(e, t));
+  }
+  // At a leaf's end the next leaf's first entry must not come before it
+  // (a key may run on past its parent's key when that was left over).
+  if (fits && at >= n && n > 0) {
+    Path next = path;
+    next.back().index = n - 1;
+    bool moved = false;
+    rc = step(next, true, moved);
+    if (rc != kOk) return rc;
+    const uint8_t* e = nullptr;
+    if (moved && (rc = entryAt(next, e)) != kOk) return rc;
+    fits = !moved || !e || !entryBefore(e, t);
+  }
+  return fits ? kOk : lowerBound(t, path);
 }
 
 int PagedTag::placeAt(const Path& path) {
@@ -491,7 +555,7 @@ int PagedTag::insertRecord(const RecordView& record) {
     if (rc != kOk) return rc;
     if (e && compareKey(e + layout_.keyAt, k) == 0) return kOk;
   }
-  rc = lowerBound(t, path);
+  rc = insertPosition(t, path);
   if (rc == kOk) rc = entryAt(path, e);
   if (rc != kOk) return rc;
   if (sameEntry(e, t)) return kOk;

@@ -3,6 +3,7 @@
 // lock and the change mark in the header.
 #include "paged_index_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "xbase/file_lock.h"
@@ -116,16 +117,39 @@ int PagedIndexFile::page(uint32_t number, uint8_t*& out) {
 }
 
 int PagedIndexFile::writePage(uint32_t number) {
+  wrote_ = true;
+  if (fresh_.size() <= number) fresh_.resize(size_t(number) + 1, 0);
+  fresh_[number] = session_;
+  if (locks_ > 0) {
+    // Written when the change ends: no other open reads under the lock.
+    if (dirtyAt_.size() <= number) dirtyAt_.resize(size_t(number) + 1, 0);
+    if (dirtyAt_[number] == 0) dirty_.push_back(number);
+    dirtyAt_[number] = ++changes_;
+    return kOk;
+  }
   const size_t at = size_t(number) * 512;
   const size_t bytes = size_t(pagesPerNode()) * 512;
-  wrote_ = true;
   if (file_.writeAt(static_cast<int64_t>(at), image_.data() + at, bytes) != kOk) {
     writeFailed_ = true;
     watch_.forget();
     return table_.kit().fail(kErrWrite, "cannot write index " + path_);
   }
-  if (fresh_.size() <= number) fresh_.resize(size_t(number) + 1, 0);
-  fresh_[number] = session_;
+  return kOk;
+}
+
+int PagedIndexFile::writeDirty() {
+  std::sort(dirty_.begin(), dirty_.end(), [&](uint32_t a, uint32_t b) { return dirtyAt_[a] < dirtyAt_[b]; });
+  const size_t bytes = size_t(pagesPerNode()) * 512;
+  for (uint32_t number : dirty_) {
+    const size_t at = size_t(number) * 512;
+    if (file_.writeAt(static_cast<int64_t>(at), image_.data() + at, bytes) != kOk) {
+      writeFailed_ = true;
+      watch_.forget();
+      return table_.kit().fail(kErrWrite, "cannot write index " + path_);
+    }
+  }
+  for (uint32_t number : dirty_) dirtyAt_[number] = 0;
+  dirty_.clear();
   return kOk;
 }
 
@@ -155,9 +179,11 @@ int PagedIndexFile::beginChange() {
 }
 
 int PagedIndexFile::endChange() {
-  if (!marked_) return kOk;
+  if (!marked_ && dirty_.empty()) return kOk;
   wrote_ = true;
-  int rc = writeHeader(false);
+  int rc = writeDirty();
+  if (rc != kOk || !marked_) return rc;
+  rc = writeHeader(false);
   if (rc != kOk) writeFailed_ = true;
   if (rc != kOk) return table_.kit().fail(rc, "cannot write index " + path_);
   marked_ = false;
@@ -175,6 +201,8 @@ int PagedIndexFile::writeWhole() {
     return table_.kit().fail(rc, "cannot write index " + path_);
   }
   marked_ = false;
+  for (uint32_t number : dirty_) dirtyAt_[number] = 0;
+  dirty_.clear();
   image_ = std::move(image);
   ++generation_;
   ++session_;

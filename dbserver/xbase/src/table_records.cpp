@@ -134,7 +134,8 @@ int Table::writeRecord(int32_t n, const uint8_t* data) {
     rc = upkeepChange(b, a);
   }
   if (rc == kOk) rc = writeHeaderDate(false, 0);
-  releaseIndexFiles(held);
+  int released = releaseIndexFiles(held);
+  if (rc == kOk) rc = released;
   if (taken) unlockRange(file_.fd(), kRecordLockBase + n, 1);
   return rc;
 }
@@ -195,7 +196,8 @@ int Table::append() {
     rc = writeHeaderCount(static_cast<uint32_t>(n));
     stored = rc == kOk;
   }
-  releaseIndexFiles(held);
+  int released = releaseIndexFiles(held);
+  if (up == kOk) up = released;
   if (taken) unlockRange(file_.fd(), kAppendLock, 1);
   if (!stored) return rc;
   count_ = n;
@@ -239,7 +241,8 @@ int Table::zap(int32_t from, int32_t to) {
       rc = upkeepZap(from == 1 && left == 0);
     }
   }
-  releaseIndexFiles(held);
+  int released = releaseIndexFiles(held);
+  if (rc == kOk) rc = released;
   if (taken) {
     unlockRange(file_.fd(), kFileLockStart, kFileLockLength);
     fileLocked_ = false;
