@@ -17,7 +17,7 @@ int Table::lockFile() {
   }
   fileLocked_ = true;
   cacheCount_ = 0;
-  return refreshCount();
+  return readCount();
 }
 
 int Table::lockAppend() {

@@ -171,7 +171,10 @@ class Table {
   int writeHeaderCount(uint32_t count);
   int writeHeaderDate(bool withCount, uint32_t count);
   int writeEofMark(uint32_t count);
+  // The record count from the header and the file size (refreshCount:
+  // unless no other open can change it).
   int refreshCount();
+  int readCount();
   int upkeepAppend(const RecordView& after);
   int upkeepChange(const RecordView& before, const RecordView& after);
   int upkeepZap(bool all);
