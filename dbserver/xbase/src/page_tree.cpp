@@ -152,7 +152,7 @@ int PagedTag::step(Path& path, bool forward, bool& moved) {
   return kErrIndex;
 }
 
-int PagedTag::lowerBound(const Target& t, Path& path) {
+int PagedTag::descend(const Target& t, bool pastKey, Path& path) {
   path.clear();
   uint32_t at = *root_;
   for (;;) {
@@ -161,27 +161,37 @@ int PagedTag::lowerBound(const Target& t, Path& path) {
     size_t n = 0;
     int rc = node(at, p, n);
     if (rc != kOk) return rc;
-    if (leaf(p)) {
-      size_t lo = leafBound(p, 0, n, t);
-      path.push_back(Step{at, lo});
-      if (lo < n) return kOk;
-      break;
-    }
+    const bool isLeaf = leaf(p);
     size_t lo = 0, hi = n;
     while (lo < hi) {
       size_t mid = (lo + hi) / 2;
-      if (keyBefore(entry(p, mid) + layout_.keyAt, t)) lo = mid + 1;
+      const uint8_t* e = entry(p, mid);
+      // Inner entries by key; leaf entries by key and record number, or
+      // by key alone past the target's key.
+      bool before = pastKey ? !keyAfter(e + layout_.keyAt, t)
+                            : isLeaf ? entryBefore(e, t) : keyBefore(e + layout_.keyAt, t);
+      if (before) lo = mid + 1;
       else hi = mid;
     }
     path.push_back(Step{at, lo});
+    if (isLeaf) return kOk;
     at = child(p, lo);
   }
+}
+
+int PagedTag::lowerBound(const Target& t, Path& path) {
+  int rc = descend(t, false, path);
+  if (rc != kOk) return rc;
+  uint8_t* leafPage = nullptr;
+  rc = pages_.page(path.back().page, leafPage);
+  if (rc != kOk) return rc;
+  if (path.back().index < count(leafPage)) return kOk;
   // Every entry of the leaf is before the target: the answer is the first
   // entry after it not before the target (equal keys may run on), else the
   // end of the tree.
   for (;;) {
     uint8_t* p = nullptr;
-    int rc = pages_.page(path.back().page, p);
+    rc = pages_.page(path.back().page, p);
     if (rc != kOk) return rc;
     size_t n = count(p);
     Path next = path;
@@ -200,30 +210,8 @@ int PagedTag::lowerBound(const Target& t, Path& path) {
   }
 }
 
-int PagedTag::upperBound(const Target& t, Path& path) {
-  path.clear();
-  uint32_t at = *root_;
-  for (;;) {
-    if (path.size() >= kMaxDepth) return kErrIndex;
-    uint8_t* p = nullptr;
-    size_t n = 0;
-    int rc = node(at, p, n);
-    if (rc != kOk) return rc;
-    const bool isLeaf = leaf(p);
-    size_t lo = 0, hi = n;
-    while (lo < hi) {
-      size_t mid = (lo + hi) / 2;
-      if (keyAfter(entry(p, mid) + layout_.keyAt, t)) hi = mid;
-      else lo = mid + 1;
-    }
-    path.push_back(Step{at, lo});
-    if (isLeaf) return kOk;
-    at = child(p, lo);
-  }
-}
-
 int PagedTag::insertPosition(const Target& t, Path& path) {
-  int rc = upperBound(t, path);
+  int rc = descend(t, true, path);
   if (rc != kOk) return rc;
   uint8_t* p = nullptr;
   rc = pages_.page(path.back().page, p);
