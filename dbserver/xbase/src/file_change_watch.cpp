@@ -2,7 +2,12 @@
 // with the last one, trusted only when a later change must show in it.
 #include "file_change_watch.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/utsname.h>
+
+#include <cstdio>
 
 namespace xbase {
 
@@ -11,6 +16,21 @@ namespace {
 int64_t nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Linux stamps a change finely once the file's stamp was looked at (so that
+// the change never shows the time looked at) from 6.13 on, for ext4, xfs,
+// btrfs and tmpfs; other file systems stamp with the clock's tick.
+bool stampsFinelyAfterALook(int fd) {
+  struct statfs fs {};
+  struct utsname un {};
+  if (fstatfs(fd, &fs) != 0 || uname(&un) != 0) return false;
+  const auto type = static_cast<unsigned long>(fs.f_type);
+  if (type != EXT4_SUPER_MAGIC && type != XFS_SUPER_MAGIC && type != BTRFS_SUPER_MAGIC && type != TMPFS_MAGIC)
+    return false;
+  int major = 0, minor = 0;
+  if (std::sscanf(un.release, "%d.%d", &major, &minor) != 2) return false;
+  return major > 6 || (major == 6 && minor >= 13);
+}
 
 }  // namespace
 
@@ -35,16 +55,12 @@ bool FileChangeWatch::unchanged(int fd) {
   now.modified = st.st_mtim;
   now.changed = st.st_ctim;
   const bool same = trusted_ && now == last_;
-  last_ = now;
-  const int64_t ahead = nanoseconds(now.changed) - nanoseconds(tick);
-  if (ahead > 0) {
-    // Stamped after the clock's last tick: finer than the tick, unless the
-    // file's clock runs ahead of ours (a file server's), which shows as more
-    // than a tick.
-    timespec step{};
-    if (clock_getres(CLOCK_REALTIME_COARSE, &step) == 0 && ahead <= nanoseconds(step)) fine_ = true;
+  if (!probed_) {
+    fine_ = stampsFinelyAfterALook(fd);
+    probed_ = true;
   }
-  trusted_ = fine_ || ahead < 0;
+  last_ = now;
+  trusted_ = fine_ || nanoseconds(now.changed) < nanoseconds(tick);
   return same;
 }
 

@@ -5,9 +5,9 @@
 // Change times come from a clock that ticks in steps: a file changed twice
 // within one tick may show one time for both. A look is therefore only
 // trusted to reveal every later change when the file's change time lies
-// before the clock's current tick, or when the file system is seen to stamp
-// changes more finely than the tick (Linux stamps the change after a look
-// finely, so that it always differs from the time looked at). A look that
+// before the clock's current tick, or when the file system stamps the first
+// change after a look finely, so that it always differs from the time looked
+// at (Linux 6.13 and later on ext4, xfs, btrfs and tmpfs). A look that
 // cannot be trusted makes the next one answer "changed".
 #pragma once
 
@@ -36,7 +36,8 @@ class FileChangeWatch {
 
   Stamp last_;
   bool trusted_ = false;
-  bool fine_ = false;  // the file system was seen stamping within a tick
+  bool probed_ = false;  // the file system was asked how it stamps
+  bool fine_ = false;    // it stamps a change after a look finely
 };
 
 }  // namespace xbase
