@@ -34,7 +34,7 @@ int sqlCatalog_copyTable(TableState& s, const std::string& source, const std::st
     s.kit->fail(xbase::kErrParam, "not a table name: " + (sqlCatalog_safeHostName(source) ? newName : source));
     return kErrNotPossible;
   }
-  CatalogLock lock(s);
+  CatalogLock lock(s, false);
   if (lock.result() != 0) return lock.result();
   std::string from = source, to = newName;
   s.names.foldName(from);

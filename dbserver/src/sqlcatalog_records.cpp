@@ -98,8 +98,8 @@ int catalogWritable(TableState& s) {
   return 0;
 }
 
-CatalogLock::CatalogLock(TableState& s) {
-  for (auto* t : {s.sqltable.get(), s.sqlcolmn.get(), s.sqlindex.get()}) {
+CatalogLock::CatalogLock(TableState& s, bool withIndexList) {
+  for (auto* t : {s.sqltable.get(), s.sqlcolmn.get(), withIndexList ? s.sqlindex.get() : nullptr}) {
     if (!t) continue;
     held_.push_back(t);
     if (t->lockFile() != xbase::kOk || t->lockIndexes() != xbase::kOk) {

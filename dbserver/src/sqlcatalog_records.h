@@ -58,12 +58,13 @@ void catalogRemoveFile(const TableState& s, const std::string& path);
 // The catalog tables must be open and writable to be changed.
 int catalogWritable(TableState& s);
 
-// Holds the file and index locks of every open catalog table while a
+// Holds the file and index locks of the open catalog tables while a
 // statement changes the catalog: other users see all of its records or
-// none, and the index files are written once, when the locks end.
+// none, and the index files are written once, when the locks end. A new
+// table's records leave sqlindex alone: withIndexList false keeps it unlocked.
 class CatalogLock {
  public:
-  explicit CatalogLock(TableState& s);
+  explicit CatalogLock(TableState& s, bool withIndexList = true);
   ~CatalogLock();
   CatalogLock(const CatalogLock&) = delete;
   CatalogLock& operator=(const CatalogLock&) = delete;

@@ -163,7 +163,7 @@ int sqlCatalog_createTable(TableState& s, const std::string& owner, const std::s
     nullsOk.push_back(c.nullsOk);
     types.push_back(std::string(1, letter));
   }
-  CatalogLock lock(s);
+  CatalogLock lock(s, false);
   if (lock.result() != 0) return lock.result();
   rc = catalogCheckNewTable(s, owner, table, fields);
   if (rc != 0) return rc;

@@ -44,6 +44,11 @@ bool PagedTag::keyBefore(const uint8_t* stored, const Target& t) const {
   return descending() ? c > 0 : c < 0;
 }
 
+bool PagedTag::keyAfter(const uint8_t* stored, const Target& t) const {
+  int c = compareKey(stored, t);
+  return descending() ? c < 0 : c > 0;
+}
+
 bool PagedTag::entryBefore(const uint8_t* e, const Target& t) const {
   int c = compareKey(e + layout_.keyAt, t);
   if (c != 0) return descending() ? c > 0 : c < 0;
@@ -147,7 +152,7 @@ int PagedTag::step(Path& path, bool forward, bool& moved) {
   return kErrIndex;
 }
 
-int PagedTag::lowerBound(const Target& t, Path& path) {
+int PagedTag::descend(const Target& t, bool pastKey, Path& path) {
   path.clear();
   uint32_t at = *root_;
   for (;;) {
@@ -156,27 +161,37 @@ int PagedTag::lowerBound(const Target& t, Path& path) {
     size_t n = 0;
     int rc = node(at, p, n);
     if (rc != kOk) return rc;
-    if (leaf(p)) {
-      size_t lo = leafBound(p, 0, n, t);
-      path.push_back(Step{at, lo});
-      if (lo < n) return kOk;
-      break;
-    }
+    const bool isLeaf = leaf(p);
     size_t lo = 0, hi = n;
     while (lo < hi) {
       size_t mid = (lo + hi) / 2;
-      if (keyBefore(entry(p, mid) + layout_.keyAt, t)) lo = mid + 1;
+      const uint8_t* e = entry(p, mid);
+      // Inner entries by key; leaf entries by key and record number, or
+      // by key alone past the target's key.
+      bool before = pastKey ? !keyAfter(e + layout_.keyAt, t)
+                            : isLeaf ? entryBefore(e, t) : keyBefore(e + layout_.keyAt, t);
+      if (before) lo = mid + 1;
       else hi = mid;
     }
     path.push_back(Step{at, lo});
+    if (isLeaf) return kOk;
     at = child(p, lo);
   }
+}
+
+int PagedTag::lowerBound(const Target& t, Path& path) {
+  int rc = descend(t, false, path);
+  if (rc != kOk) return rc;
+  uint8_t* leafPage = nullptr;
+  rc = pages_.page(path.back().page, leafPage);
+  if (rc != kOk) return rc;
+  if (path.back().index < count(leafPage)) return kOk;
   // Every entry of the leaf is before the target: the answer is the first
   // entry after it not before the target (equal keys may run on), else the
   // end of the tree.
   for (;;) {
     uint8_t* p = nullptr;
-    int rc = pages_.page(path.back().page, p);
+    rc = pages_.page(path.back().page, p);
     if (rc != kOk) return rc;
     size_t n = count(p);
     Path next = path;
@@ -193,6 +208,43 @@ int PagedTag::lowerBound(const Target& t, Path& path) {
     path = std::move(next);
     if (lo < n) return kOk;
   }
+}
+
+int PagedTag::insertPosition(const Target& t, Path& path) {
+  int rc = descend(t, true, path);
+  if (rc != kOk) return rc;
+  uint8_t* p = nullptr;
+  rc = pages_.page(path.back().page, p);
+  if (rc != kOk) return rc;
+  const size_t n = count(p);
+  const size_t at = path.back().index;
+  bool fits = true;
+  // The entry before the place must come before the new one: in the leaf,
+  // or the last of the leaves before it.
+  if (at > 0 && at <= n) {
+    fits = entryBefore(entry(p, at - 1), t);
+  } else if (at == 0) {
+    Path back = path;
+    bool moved = false;
+    rc = step(back, false, moved);
+    if (rc != kOk) return rc;
+    const uint8_t* e = nullptr;
+    if (moved && (rc = entryAt(back, e)) != kOk) return rc;
+    fits = !moved || (e && entryBefore(e, t));
+  }
+  // At a leaf's end the next leaf's first entry must not come before it
+  // (a key may run on past its parent's key when that was left over).
+  if (fits && at >= n && n > 0) {
+    Path next = path;
+    next.back().index = n - 1;
+    bool moved = false;
+    rc = step(next, true, moved);
+    if (rc != kOk) return rc;
+    const uint8_t* e = nullptr;
+    if (moved && (rc = entryAt(next, e)) != kOk) return rc;
+    fits = !moved || !e || !entryBefore(e, t);
+  }
+  return fits ? kOk : lowerBound(t, path);
 }
 
 int PagedTag::placeAt(const Path& path) {
@@ -491,7 +543,7 @@ int PagedTag::insertRecord(const RecordView& record) {
     if (rc != kOk) return rc;
     if (e && compareKey(e + layout_.keyAt, k) == 0) return kOk;
   }
-  rc = lowerBound(t, path);
+  rc = insertPosition(t, path);
   if (rc == kOk) rc = entryAt(path, e);
   if (rc != kOk) return rc;
   if (sameEntry(e, t)) return kOk;

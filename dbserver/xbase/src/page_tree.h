@@ -99,6 +99,7 @@ class PagedTag : public EntryTag {
 
   int compareKey(const uint8_t* stored, const Target& t) const;
   bool keyBefore(const uint8_t* stored, const Target& t) const;
+  bool keyAfter(const uint8_t* stored, const Target& t) const;
   bool entryBefore(const uint8_t* entry, const Target& t) const;
   size_t count(const uint8_t* p) const;
   bool leaf(const uint8_t* p) const;
@@ -113,6 +114,15 @@ class PagedTag : public EntryTag {
   // the first entry not before it (a leaf index at its count only at the
   // tree's end).
   int lowerBound(const Target& t, Path& path);
+  // Descends from the root to a leaf position: the first entry not before
+  // the target, or (pastKey) the first whose key comes after the target's;
+  // a leaf's end when the leaf holds none.
+  int descend(const Target& t, bool pastKey, Path& path);
+  // Where a new entry goes. Inner entries hold no record numbers, so that
+  // lowerBound walks a run of equal keys leaf by leaf; an entry that comes
+  // after every entry of its key (an appended record's) goes just past the
+  // run, found by descending past the key and checked against its neighbours.
+  int insertPosition(const Target& t, Path& path);
   int edge(bool first, Path& path);
   int descendEdge(uint32_t from, bool first, Path& path);
   // One entry on (or back); false at the tree's end (start).

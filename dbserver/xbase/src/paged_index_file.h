@@ -1,12 +1,19 @@
 // An index file whose tags live in its pages (.ndx, .mdx): the file read and
 // checked whole on open, then kept as an image that serves as the page cache.
-// Alone on the file (exclusive use) the image is the file; in shared use the
-// header and every page on a path are read again from the file (a page once
-// per index lock while the lock is held, since no other open can write then).
-// Changes write the pages they touch; the header words follow at the end of
-// the change (index unlock, flush, close), and the header carries a mark
-// while a change is under way, so that an open after a killed process finds
-// the index half-written (kErrIndex) rather than reading it as sound.
+// Alone on the file (exclusive use) the image is the file. In shared use the
+// image is checked against the file when the index lock is taken and before
+// each navigation without it: while the file's stamp (FileChangeWatch) shows
+// no change, the header words and the pages read so far stay as they are;
+// after a change the header is read again and each page once more when a
+// path next passes it. The stamp is taken again after a change of ours,
+// while the lock still holds, so that our own writes keep the cache.
+// Changes write the pages they touch: at once without the index lock, at the
+// end of the change while it is held (each page once, in the order of their
+// last change, so that a page is written before the page that points to
+// it). The header words follow at the end of the change (index unlock,
+// flush, close), and the header carries a mark while a change is under way,
+// so that an open after a killed process finds the index half-written
+// (kErrIndex) rather than reading it as sound.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +22,7 @@
 #include <vector>
 
 #include "btree_entries.h"
+#include "file_change_watch.h"
 #include "page_tree.h"
 #include "xbase/disk_file.h"
 #include "xbase/index.h"
@@ -89,10 +97,22 @@ class PagedIndexFile : public IndexFile, public EntryOwner, public PageSource {
 
  private:
   int damaged();
+  // Writes the pages changed under the lock, in the order of their last change.
+  int writeDirty();
+  // In shared use: the header words as the file holds them now, and a new
+  // read session for the pages, unless the file is unchanged since the last
+  // look.
+  int catchUp();
 
   std::vector<uint8_t> image_;
-  std::vector<uint32_t> fresh_;  // per page: the lock session it was last read in
+  std::vector<uint32_t> fresh_;  // per page: the read session it was last read in
   uint32_t session_ = 1;
+  FileChangeWatch watch_;
+  std::vector<uint32_t> dirty_;     // pages changed under the lock, not yet written
+  std::vector<uint64_t> dirtyAt_;   // per page: when it last changed (0: not pending)
+  uint64_t changes_ = 0;
+  bool wrote_ = false;        // written to since the index lock was taken
+  bool writeFailed_ = false;  // a write since then failed: the image may not be the file
   uint64_t generation_ = 0;
   bool shared_ = true;
   bool marked_ = false;  // the file's header carries our change mark

@@ -68,9 +68,14 @@ int Table::lockIndexFiles(bool evenExclusive, std::vector<IndexFile*>& taken) {
   return kOk;
 }
 
-void Table::releaseIndexFiles(std::vector<IndexFile*>& taken) {
-  for (IndexFile* f : taken) f->unlock();
+int Table::releaseIndexFiles(std::vector<IndexFile*>& taken) {
+  int first = kOk;
+  for (IndexFile* f : taken) {
+    int rc = f->unlock();
+    if (rc != kOk && first == kOk) first = rc;
+  }
   taken.clear();
+  return first;
 }
 
 // Runs one upkeep call on every index file; the first failure is reported,

@@ -17,7 +17,7 @@ int Table::lockFile() {
   }
   fileLocked_ = true;
   cacheCount_ = 0;
-  return refreshCount();
+  return readCount();
 }
 
 int Table::lockAppend() {
@@ -43,8 +43,10 @@ int Table::unlock() {
     else if (appendLocked_) unlockRange(file_.fd(), kAppendLock, 1);
   }
   fileLocked_ = appendLocked_ = false;
-  for (auto& idx : indexes_)
-    if (idx->locked()) idx->unlock();
+  for (auto& idx : indexes_) {
+    int u = idx->locked() ? idx->unlock() : kOk;
+    if (rc == kOk) rc = u;
+  }
   cacheCount_ = 0;
   return rc;
 }

@@ -24,7 +24,12 @@ int64_t Table::recordOffset(int32_t n) const {
 }
 
 int Table::refreshCount() {
-  if (exclusive_) return kOk;
+  // Alone on the file, or holding its lock: no other open appends or zaps.
+  if (exclusive_ || fileLocked_) return kOk;
+  return readCount();
+}
+
+int Table::readCount() {
   uint8_t b[4];
   int64_t size = 0;
   if (file_.readExact(4, b, 4) != kOk || file_.size(size) != kOk)
@@ -93,7 +98,10 @@ int Table::recordImage(int32_t n, std::vector<uint8_t>& out) const {
 int Table::writeHeaderCount(uint32_t count) { return writeHeaderDate(true, count); }
 
 int Table::writeHeaderDate(bool withCount, uint32_t count) {
+  const int year = header_.year, month = header_.month, day = header_.day;
   stampToday(header_);
+  // The date as the header already holds it needs no write.
+  if (!withCount && year == header_.year && month == header_.month && day == header_.day) return kOk;
   if (withCount) header_.recordCount = count;
   uint8_t b[8];
   b[0] = static_cast<uint8_t>(header_.year - 1900);
@@ -134,7 +142,8 @@ int Table::writeRecord(int32_t n, const uint8_t* data) {
     rc = upkeepChange(b, a);
   }
   if (rc == kOk) rc = writeHeaderDate(false, 0);
-  releaseIndexFiles(held);
+  int released = releaseIndexFiles(held);
+  if (rc == kOk) rc = released;
   if (taken) unlockRange(file_.fd(), kRecordLockBase + n, 1);
   return rc;
 }
@@ -195,7 +204,8 @@ int Table::append() {
     rc = writeHeaderCount(static_cast<uint32_t>(n));
     stored = rc == kOk;
   }
-  releaseIndexFiles(held);
+  int released = releaseIndexFiles(held);
+  if (up == kOk) up = released;
   if (taken) unlockRange(file_.fd(), kAppendLock, 1);
   if (!stored) return rc;
   count_ = n;
@@ -239,7 +249,8 @@ int Table::zap(int32_t from, int32_t to) {
       rc = upkeepZap(from == 1 && left == 0);
     }
   }
-  releaseIndexFiles(held);
+  int released = releaseIndexFiles(held);
+  if (rc == kOk) rc = released;
   if (taken) {
     unlockRange(file_.fd(), kFileLockStart, kFileLockLength);
     fileLocked_ = false;

@@ -3,9 +3,15 @@
 // tag right for each other and for Debian's Perl reader; .mdx blocks a
 // delete empties are taken again before the file grows; an index left
 // half-written by a killed process is refused on the next open and built
-// again by the kit.
+// again by the kit; pages one open keeps are read again once another open
+// or process changed them; long runs of one key keep record order; a page
+// write that fails at the end of a locked change is reported and leaves
+// the index refused as half-written.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <memory>
@@ -217,6 +223,151 @@ TEST_P(XbasePagedWrites, AHalfWrittenIndexIsRefusedAndBuiltAgain) {
   Open again;
   ASSERT_EQ(open(again), kOk) << again.kit.errorText();
   expectRight(*again.t, "after the rebuild");
+}
+
+// Changes of a key in place (the same leaf, the file's size and header
+// words as they were) by another open or another process; the first open,
+// whose pages are cached, must find each new key at once, navigating
+// without the index lock or after taking it. The rounds follow each other
+// far faster than the clock's tick that stamps the file.
+TEST_P(XbasePagedWrites, ACachedPageIsReadAgainAfterAnotherOpenChangesIt) {
+  create();
+  {
+    Open o;
+    ASSERT_EQ(open(o), kOk);
+    for (int i = 0; i < 300; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "k%03d", i);
+      add(*o.t, name);
+    }
+    ASSERT_EQ(o.t->close(), kOk);
+  }
+  enum class Writer { OtherOpen, OtherProcess };
+  struct Case {
+    const char* name;
+    Writer writer;
+    bool readerLocks;
+    int rounds;
+  };
+  const Case cases[] = {
+      {"another open, reader without the lock", Writer::OtherOpen, false, 200},
+      {"another open, reader under the lock", Writer::OtherOpen, true, 200},
+      {"another process, reader without the lock", Writer::OtherProcess, false, 30},
+      {"another process, reader under the lock", Writer::OtherProcess, true, 30},
+  };
+  const int32_t target = 151;  // "k150"
+  const size_t size = readBytes(indexPath()).size();
+  for (const Case& c : cases) {
+    Open reader, writer;
+    ASSERT_EQ(open(reader), kOk);
+    ASSERT_EQ(open(writer), kOk);
+    Table& r = *reader.t;
+    r.select(r.tag("BYNAME"));
+    std::string was = model[target - 1].name;
+    for (int round = 0; round < c.rounds; ++round) {
+      // Every page on the way is in the reader's cache now.
+      ASSERT_EQ(r.seek(was), kFound) << c.name;
+      const std::string to = pad(round % 2 ? "k150a" : "k150b");
+      if (c.writer == Writer::OtherOpen) {
+        ASSERT_EQ(writer.t->go(target), kOk);
+        writer.t->field("NAME")->assign(to);
+        ASSERT_EQ(writer.t->write(), kOk) << writer.kit.errorText();
+      } else {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          Open o;
+          if (open(o) != kOk || o.t->go(target) != kOk) _exit(2);
+          o.t->field("NAME")->assign(to);
+          _exit(o.t->write() == kOk && o.t->close() == kOk ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+      }
+      model[target - 1].name = to;
+      if (c.readerLocks) {
+        ASSERT_EQ(r.lockIndexes(), kOk);
+      }
+      EXPECT_EQ(r.seek(to), kFound) << c.name << ", round " << round;
+      EXPECT_EQ(r.recno(), target) << c.name << ", round " << round;
+      EXPECT_EQ(r.seek(was), kAfter) << c.name << ", round " << round << ": the old key is gone";
+      if (c.readerLocks) {
+        ASSERT_EQ(r.unlock(), kOk);
+      }
+      was = to;
+    }
+    EXPECT_EQ(recnos(walkTag(r, "BYNAME")), expected()) << c.name;
+  }
+  // The changes left the size (and the header words) as they were: only
+  // the file's stamp tells.
+  EXPECT_EQ(readBytes(indexPath()).size(), size);
+}
+
+// Runs of one key far longer than a page: appends go past the run, older
+// records moved into it go to their place by record number, also within
+// one locked change that writes its pages at the end.
+TEST_P(XbasePagedWrites, LongRunsOfOneKeyKeepRecordOrder) {
+  create();
+  Open o;
+  ASSERT_EQ(open(o), kOk);
+  for (int i = 0; i < 1200; ++i) add(*o.t, i % 3 ? "same" : "n" + std::to_string(i % 97));
+  std::mt19937 rng(7);
+  auto move = [&](int32_t n, const std::string& to) {
+    ASSERT_EQ(o.t->go(n), kOk);
+    o.t->field("NAME")->assign(to);
+    ASSERT_EQ(o.t->write(), kOk) << o.kit.errorText();
+    model[size_t(n - 1)].name = pad(to);
+  };
+  for (int i = 0; i < 150; ++i) move(1 + static_cast<int32_t>(rng() % 1200), i % 4 ? "same" : "away");
+  ASSERT_EQ(o.t->lockIndexes(), kOk);
+  for (int i = 0; i < 150; ++i) {
+    if (i % 2) add(*o.t, "same");
+    else move(1 + static_cast<int32_t>(rng() % model.size()), "same");
+  }
+  ASSERT_EQ(o.t->unlock(), kOk) << o.kit.errorText();
+  expectRight(*o.t, "after the runs grew");
+}
+
+// A locked change keeps its pages until the lock ends; when writing them
+// fails there (here the file may not grow), unlock says so and the header
+// keeps the mark of a change under way.
+TEST_P(XbasePagedWrites, APageWriteFailingAtTheLocksEndIsReported) {
+  create();
+  {
+    Open o;
+    ASSERT_EQ(open(o), kOk);
+    for (int i = 0; i < 3000; ++i) add(*o.t, "k" + std::to_string(10000 + i));
+    ASSERT_EQ(o.t->close(), kOk);
+  }
+  const size_t indexSize = readBytes(indexPath()).size();
+  ASSERT_GT(indexSize, readBytes(path).size() + 4096) << "the index must reach the limit first";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = indexSize;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    Open o;
+    if (open(o) != kOk || o.t->lockIndexes() != kOk) _exit(3);
+    bool failed = false;
+    // Keys past the last: the tree grows at the file's end.
+    for (int i = 0; i < 400 && !failed; ++i) {
+      if (o.t->appendStart() != kOk) _exit(4);
+      o.t->field("NAME")->assign("m" + std::to_string(10000 + i));
+      failed = o.t->append() != kOk;
+    }
+    failed = o.t->unlock() != kOk || failed;
+    _exit(failed && o.kit.errorText().find("cannot write index") != std::string::npos ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by a signal";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the failed write was not reported";
+  Open again;
+  EXPECT_EQ(open(again), kErrIndex);
+  EXPECT_NE(again.kit.errorText().find("half-written"), std::string::npos) << again.kit.errorText();
 }
 
 std::string kindName(const ::testing::TestParamInfo<Kind>& info) {

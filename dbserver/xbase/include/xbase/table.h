@@ -124,7 +124,8 @@ class Table {
 
   // Locks. lockFile: the table file lock; lockAppend: the append lock. Each
   // tries the kit's lock attempts: 0, kLocked, or an error. unlock releases
-  // both and every index file lock.
+  // both and every index file lock, writing the index pages a lock kept
+  // back: the first failure.
   int lockFile();
   int lockAppend();
   int lockIndexes();
@@ -170,14 +171,18 @@ class Table {
   int writeHeaderCount(uint32_t count);
   int writeHeaderDate(bool withCount, uint32_t count);
   int writeEofMark(uint32_t count);
+  // The record count from the header and the file size (refreshCount:
+  // unless no other open can change it).
   int refreshCount();
+  int readCount();
   int upkeepAppend(const RecordView& after);
   int upkeepChange(const RecordView& before, const RecordView& after);
   int upkeepZap(bool all);
   template <typename Call>
   int eachIndex(Call call);
   int lockIndexFiles(bool evenExclusive, std::vector<IndexFile*>& taken);
-  void releaseIndexFiles(std::vector<IndexFile*>& taken);
+  // Unlocks them (writing what the locks kept back); the first failure.
+  int releaseIndexFiles(std::vector<IndexFile*>& taken);
   int positionTag(IndexTag* tag);
   int goEnd(bool first);
   int readAtTag(IndexTag* tag, int status);
