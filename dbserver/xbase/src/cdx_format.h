@@ -101,6 +101,14 @@ void cdxEncodeInterior(const CdxNode& n, int keyLength, uint8_t* node);
 // Reads one node (or header) at a byte offset after checking that the
 // offset is a whole node inside the file.
 int cdxReadBlock(const DiskFile& file, int64_t fileSize, uint32_t offset, uint32_t length, uint8_t* out);
+// Where the readers of whole trees take their blocks: the file of the
+// given size, through its first bytes when those were read at once.
+struct CdxBlocks {
+  const DiskFile& file;
+  int64_t size = 0;
+  std::string_view head;
+  int read(uint32_t offset, uint32_t length, uint8_t* out) const;
+};
 
 // Every leaf of the tree under root, in key order (cdx_tree.cpp). Loops,
 // shared children, nodes outside the file and trees deeper than any real
@@ -159,7 +167,7 @@ struct CdxChanged {
   }
 };
 
-int cdxLoadTree(const DiskFile& file, int64_t fileSize, uint32_t root, int keyLength, uint8_t fill,
+int cdxLoadTree(const CdxBlocks& blocks, uint32_t root, int keyLength, uint8_t fill,
                 std::vector<CdxLeaf>& leaves, CdxInterior& interior);
 
 // Node offsets of one file: reused free nodes first, then the end of file.
@@ -196,8 +204,7 @@ struct CdxDirectoryEntry {
   std::string name;
   uint32_t header = 0;
 };
-int cdxReadDirectory(const DiskFile& file, int64_t fileSize, std::vector<CdxDirectoryEntry>& out,
-                     uint32_t& version);
+int cdxReadDirectory(const CdxBlocks& blocks, std::vector<CdxDirectoryEntry>& out, uint32_t& version);
 // The directory's header and tree for the given entries, written at offset 0.
 int cdxWriteDirectory(DiskFile& file, CdxSpace& space, const std::vector<CdxDirectoryEntry>& tags,
                       uint32_t version);

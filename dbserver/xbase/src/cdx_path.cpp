@@ -48,11 +48,8 @@ int CdxTag::pathNode(uint32_t offset, const CdxFlatNode*& out) {
     out = &path_.node;
     return kOk;
   }
-  int64_t size = 0;
-  int rc = file_.fileSize(size);
-  if (rc != kOk) return rc;
   uint8_t block[kCdxNodeSize];
-  rc = cdxReadBlock(file_.disk(), size, offset, kCdxNodeSize, block);
+  int rc = file_.readBlock(offset, kCdxNodeSize, block);
   if (rc == kOk) rc = cdxDecodeFlat(block, keyLength_, fill(), scratch_);
   if (rc != kOk) return kErrIndex;
   if (!scratch_.leaf) {

@@ -12,11 +12,8 @@
 namespace xbase {
 
 int CdxTag::open(const Table& table) {
-  int64_t size = 0;
-  int rc = file_.fileSize(size);
-  if (rc != kOk) return rc;
   uint8_t head[kCdxHeaderSize];
-  rc = cdxReadBlock(file_.disk(), size, header_, kCdxHeaderSize, head);
+  int rc = file_.readBlock(header_, kCdxHeaderSize, head);
   if (rc != kOk) return rc;
   CdxTagHeader h;
   rc = cdxDecodeHeader(head, h);
@@ -80,7 +77,7 @@ int CdxTag::ensureLoaded() {
   if (loaded_) return kOk;
   int64_t size = 0;
   int rc = file_.fileSize(size);
-  if (rc == kOk) rc = cdxLoadTree(file_.disk(), size, root_, keyLength_, fill(), leaves_, interior_);
+  if (rc == kOk) rc = cdxLoadTree(CdxBlocks{file_.disk(), size, {}}, root_, keyLength_, fill(), leaves_, interior_);
   if (rc != kOk) {
     leaves_.clear();
     interior_.clear();
@@ -99,10 +96,8 @@ int CdxTag::loadedEntry(const RecordView& record, CdxEntry& out, bool& included)
 }
 
 int CdxTag::reload() {
-  int64_t size = 0;
-  int rc = file_.fileSize(size);
   uint8_t head[kCdxHeaderSize];
-  if (rc == kOk) rc = cdxReadBlock(file_.disk(), size, header_, kCdxHeaderSize, head);
+  int rc = file_.readBlock(header_, kCdxHeaderSize, head);
   CdxTagHeader h;
   if (rc == kOk) rc = cdxDecodeHeader(head, h);
   if (rc != kOk) return kErrIndex;
