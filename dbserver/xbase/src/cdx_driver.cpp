@@ -23,8 +23,7 @@ CdxIndexFile::~CdxIndexFile() {
 int CdxIndexFile::fileSize(int64_t& out) const { return disk_.size(out) == kOk ? kOk : kErrRead; }
 
 int CdxIndexFile::readBlock(uint32_t offset, uint32_t length, uint8_t* out) {
-  if (static_cast<int64_t>(offset) + length > seenSize_ && fileSize(seenSize_) != kOk) return kErrRead;
-  return CdxBlocks{disk_, seenSize_, head_}.read(offset, length, out);
+  return CdxBlocks{disk_, kCdxSizeUnasked, head_}.read(offset, length, out);
 }
 
 int CdxIndexFile::beginWrite() {
@@ -36,12 +35,13 @@ int CdxIndexFile::beginWrite() {
 
 int CdxIndexFile::openExisting() {
   int rc = table_.readOnly() ? disk_.openReadOnly(path_) : disk_.open(path_);
-  if (rc == kOk) rc = fileSize(seenSize_);
   if (rc != kOk) return rc;
   // The directory, the tag headers and the directory's node mostly lie in
   // the file's first blocks: those are read at once, for the open only.
-  head_.resize(static_cast<size_t>(std::min<int64_t>(seenSize_, kOpenHead)));
-  if (disk_.readExact(0, head_.data(), head_.size()) != kOk) head_.clear();
+  head_.resize(kOpenHead);
+  size_t got = 0;
+  if (disk_.readSome(0, head_.data(), head_.size(), got) != kOk) got = 0;
+  head_.resize(got);
   rc = openTags();
   head_.clear();
   return rc;
@@ -49,7 +49,7 @@ int CdxIndexFile::openExisting() {
 
 int CdxIndexFile::openTags() {
   std::vector<CdxDirectoryEntry> dir;
-  int rc = cdxReadDirectory(CdxBlocks{disk_, seenSize_, head_}, dir, version_);
+  int rc = cdxReadDirectory(CdxBlocks{disk_, kCdxSizeUnasked, head_}, dir, version_);
   if (rc != kOk) return rc;
   std::sort(dir.begin(), dir.end(),
             [](const CdxDirectoryEntry& a, const CdxDirectoryEntry& b) { return a.header < b.header; });

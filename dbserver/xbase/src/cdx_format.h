@@ -102,10 +102,12 @@ void cdxEncodeInterior(const CdxNode& n, int keyLength, uint8_t* node);
 // offset is a whole node inside the file.
 int cdxReadBlock(const DiskFile& file, int64_t fileSize, uint32_t offset, uint32_t length, uint8_t* out);
 // Where the readers of whole trees take their blocks: the file of the
-// given size, through its first bytes when those were read at once.
+// given size (kCdxSizeUnasked: a block past the end fails as it reads
+// short), through its first bytes when those were read at once.
+inline constexpr int64_t kCdxSizeUnasked = INT64_MAX;
 struct CdxBlocks {
   const DiskFile& file;
-  int64_t size = 0;
+  int64_t size = kCdxSizeUnasked;
   std::string_view head;
   int read(uint32_t offset, uint32_t length, uint8_t* out) const;
 };

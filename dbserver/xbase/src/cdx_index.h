@@ -194,8 +194,7 @@ class CdxIndexFile : public IndexFile {
   DiskFile& disk() { return disk_; }
   CdxSpace& space() { return space_; }
   int fileSize(int64_t& out) const;
-  // Reads a node or header inside the file, by the size last seen (asked
-  // again when the block lies past it: another open may have grown it).
+  // Reads a node or header (one past the end fails, reading short).
   int readBlock(uint32_t offset, uint32_t length, uint8_t* out);
   // Before reading without the lock: re-reads the tags when another open
   // changed the file since (unless this open has changes of its own).
@@ -215,9 +214,8 @@ class CdxIndexFile : public IndexFile {
   std::vector<std::unique_ptr<CdxTag>> tags_;
   uint32_t version_ = 0;
   bool locked_ = false;
-  int64_t seenSize_ = 0;
   std::string head_;  // the file's first bytes, while opening
-  static constexpr int64_t kOpenHead = 4096;
+  static constexpr size_t kOpenHead = 4096;
 };
 
 }  // namespace xbase
