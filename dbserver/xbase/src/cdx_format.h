@@ -76,7 +76,7 @@ struct CdxNode {
   bool leaf() const { return (attributes & kCdxLeafNode) != 0; }
 };
 int cdxDecodeNode(const uint8_t* node, int keyLength, uint8_t fill, CdxNode& out);
-// A node decoded for seeking along one path: the whole keys in one buffer
+// A node decoded for navigating along one path: the whole keys in one buffer
 // (keyLength bytes each), their record numbers and, in interior nodes, the
 // children; right is the next node of the same level.
 struct CdxFlatNode {
