@@ -65,7 +65,7 @@ void BM_MaxLink(benchmark::State& st) {
 }
 
 // The same with the table in the locked-table list (DS_LockTable): each
-// request reuses the open table and its loaded tag.
+// request reuses the open table and the tag nodes it has read.
 void BM_MaxLinkLocked(benchmark::State& st) {
     bench::DbKeyTableServer& s = server();
     if (!s.ok) st.SkipWithError("no database");

@@ -3,9 +3,9 @@
 // the same column): 1,000 single-key SELECTs (open cursor, fetch, close),
 // each a new statement text, against sqlite3_exec of the same texts; a
 // cursor over WHERE n >= a AND n < b selecting 1% of the rows; an UPDATE of
-// 1,000 records found by key.  Each statement opens its table and the
-// kit's tag loads on first use, so each is also timed with the table
-// locked first (DS_LockTable), when it stays open.
+// 1,000 records found by key.  Each statement opens its table and reads
+// the tag's nodes on its way, so each is also timed with the table locked
+// first (DS_LockTable), when it stays open with the nodes it has read.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -72,7 +72,7 @@ void BM_KeySelects(benchmark::State& st) {
 }
 
 // Runs a benchmark with the table in the locked-table list (DS_LockTable):
-// each statement reuses the open table and its loaded tag.
+// each statement reuses the open table and the tag nodes it has read.
 template <void (*Run)(benchmark::State&)>
 void locked(benchmark::State& st) {
     bench::DbKeyTableServer& s = server();

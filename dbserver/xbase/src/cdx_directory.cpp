@@ -9,11 +9,10 @@
 
 namespace xbase {
 
-int cdxReadDirectory(const DiskFile& file, int64_t fileSize, std::vector<CdxDirectoryEntry>& out,
-                     uint32_t& version) {
+int cdxReadDirectory(const CdxBlocks& blocks, std::vector<CdxDirectoryEntry>& out, uint32_t& version) {
   out.clear();
   uint8_t head[kCdxHeaderSize];
-  int rc = cdxReadBlock(file, fileSize, 0, kCdxHeaderSize, head);
+  int rc = blocks.read(0, kCdxHeaderSize, head);
   if (rc != kOk) return rc;
   CdxTagHeader h;
   rc = cdxDecodeHeader(head, h);
@@ -21,7 +20,7 @@ int cdxReadDirectory(const DiskFile& file, int64_t fileSize, std::vector<CdxDire
   version = h.version;
   std::vector<CdxLeaf> leaves;
   CdxInterior interior;
-  rc = cdxLoadTree(file, fileSize, h.root, h.keyLength, ' ', leaves, interior);
+  rc = cdxLoadTree(blocks, h.root, h.keyLength, ' ', leaves, interior);
   if (rc != kOk) return rc;
   for (const CdxLeaf& leaf : leaves)
     for (const CdxEntry& e : leaf.entries) {

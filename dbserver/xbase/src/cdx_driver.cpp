@@ -22,6 +22,10 @@ CdxIndexFile::~CdxIndexFile() {
 
 int CdxIndexFile::fileSize(int64_t& out) const { return disk_.size(out) == kOk ? kOk : kErrRead; }
 
+int CdxIndexFile::readBlock(uint32_t offset, uint32_t length, uint8_t* out) {
+  return CdxBlocks{disk_, kCdxSizeUnasked, head_}.read(offset, length, out);
+}
+
 int CdxIndexFile::beginWrite() {
   int64_t size = 0;
   if (fileSize(size) != kOk) return kErrRead;
@@ -32,10 +36,20 @@ int CdxIndexFile::beginWrite() {
 int CdxIndexFile::openExisting() {
   int rc = table_.readOnly() ? disk_.openReadOnly(path_) : disk_.open(path_);
   if (rc != kOk) return rc;
-  int64_t size = 0;
-  rc = fileSize(size);
+  // The directory, the tag headers and the directory's node mostly lie in
+  // the file's first blocks: those are read at once, for the open only.
+  head_.resize(kOpenHead);
+  size_t got = 0;
+  if (disk_.readSome(0, head_.data(), head_.size(), got) != kOk) got = 0;
+  head_.resize(got);
+  rc = openTags();
+  head_.clear();
+  return rc;
+}
+
+int CdxIndexFile::openTags() {
   std::vector<CdxDirectoryEntry> dir;
-  if (rc == kOk) rc = cdxReadDirectory(disk_, size, dir, version_);
+  int rc = cdxReadDirectory(CdxBlocks{disk_, kCdxSizeUnasked, head_}, dir, version_);
   if (rc != kOk) return rc;
   std::sort(dir.begin(), dir.end(),
             [](const CdxDirectoryEntry& a, const CdxDirectoryEntry& b) { return a.header < b.header; });

@@ -76,7 +76,7 @@ struct CdxNode {
   bool leaf() const { return (attributes & kCdxLeafNode) != 0; }
 };
 int cdxDecodeNode(const uint8_t* node, int keyLength, uint8_t fill, CdxNode& out);
-// A node decoded for seeking along one path: the whole keys in one buffer
+// A node decoded for navigating along one path: the whole keys in one buffer
 // (keyLength bytes each), their record numbers and, in interior nodes, the
 // children; right is the next node of the same level.
 struct CdxFlatNode {
@@ -101,6 +101,16 @@ void cdxEncodeInterior(const CdxNode& n, int keyLength, uint8_t* node);
 // Reads one node (or header) at a byte offset after checking that the
 // offset is a whole node inside the file.
 int cdxReadBlock(const DiskFile& file, int64_t fileSize, uint32_t offset, uint32_t length, uint8_t* out);
+// Where the readers of whole trees take their blocks: the file of the
+// given size (kCdxSizeUnasked: a block past the end fails as it reads
+// short), through its first bytes when those were read at once.
+inline constexpr int64_t kCdxSizeUnasked = INT64_MAX;
+struct CdxBlocks {
+  const DiskFile& file;
+  int64_t size = kCdxSizeUnasked;
+  std::string_view head;
+  int read(uint32_t offset, uint32_t length, uint8_t* out) const;
+};
 
 // Every leaf of the tree under root, in key order (cdx_tree.cpp). Loops,
 // shared children, nodes outside the file and trees deeper than any real
@@ -159,7 +169,7 @@ struct CdxChanged {
   }
 };
 
-int cdxLoadTree(const DiskFile& file, int64_t fileSize, uint32_t root, int keyLength, uint8_t fill,
+int cdxLoadTree(const CdxBlocks& blocks, uint32_t root, int keyLength, uint8_t fill,
                 std::vector<CdxLeaf>& leaves, CdxInterior& interior);
 
 // Node offsets of one file: reused free nodes first, then the end of file.
@@ -196,8 +206,7 @@ struct CdxDirectoryEntry {
   std::string name;
   uint32_t header = 0;
 };
-int cdxReadDirectory(const DiskFile& file, int64_t fileSize, std::vector<CdxDirectoryEntry>& out,
-                     uint32_t& version);
+int cdxReadDirectory(const CdxBlocks& blocks, std::vector<CdxDirectoryEntry>& out, uint32_t& version);
 // The directory's header and tree for the given entries, written at offset 0.
 int cdxWriteDirectory(DiskFile& file, CdxSpace& space, const std::vector<CdxDirectoryEntry>& tags,
                       uint32_t version);

@@ -1,13 +1,16 @@
 // The open compound index file and its tags: the classes behind the
-// driver of index_cdx.h. A tag holds its leaves in memory once read
-// (cdx_tag.cpp navigates them, cdx_upkeep.cpp changes them and writes the
-// changed nodes back, cdx_build.cpp fills them from the table), the file
-// holds the node space, the change counter and the lock (cdx_driver.cpp).
+// driver of index_cdx.h. A tag is read page by page along the path from
+// its root (cdx_path.cpp) until a change needs its leaves in memory
+// (cdx_tag.cpp navigates either form, cdx_upkeep.cpp changes the leaves
+// and writes the changed nodes back, cdx_build.cpp fills them from the
+// table); the file holds the node space, the change counter and the lock
+// (cdx_driver.cpp).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -68,19 +71,64 @@ class CdxTag : public IndexTag {
     size_t leaf = 0;
     size_t index = 0;
   };
+  // Where a sought place lies: the first entry that is not "before" it.
+  struct Bound {
+    enum Kind { KeyBelow, PrefixNotAbove, EntryBelow };
+    Kind kind = KeyBelow;
+    std::string_view key;
+    uint32_t recno = 0;
+    bool before(std::string_view k, uint32_t r) const;
+  };
+  // The path of a tag that is not read in (cdx_path.cpp): the interior
+  // nodes from the root down, each with the child taken, and the current
+  // leaf, decoded once and kept while the position stays in it.
+  struct PathStep {
+    uint32_t node = 0;
+    size_t index = 0;
+  };
+  struct Path {
+    std::vector<PathStep> steps;
+    uint32_t leaf = kCdxNone;  // offset of the decoded leaf in node
+    CdxFlatNode node;
+    size_t index = 0;
+    uint64_t generation = ~uint64_t(0);  // of the tag when the leaf was read
+    bool placed = false;                 // the position is this path's entry
+  };
+  enum class Descent { First, Last, Bound };
+
   int ensureLoaded();
-  // Seeks an ascending tag that is not read in along the path from the
-  // root, reading and decoding only the nodes on it (kept for later seeks).
-  int seekByPath(const std::string& k);
-  int seekNode(uint32_t offset, const CdxFlatNode*& out);
-  // Before navigating: current with the file and read in.
+  // Before navigating: current with the file.
   int ready();
   int toEnd(bool first);
-  // The tag read in and the entry of the record computed.
+  // Navigation over whichever form the tag is in: the leaves in memory once
+  // read (after a change of this open), else the file's nodes page by page.
+  // goEnd and goBound answer kEof when there is no such entry (unplaced);
+  // goStep answers kEof when there is no entry that way (position kept).
+  int goEnd(bool first);
+  int goBound(const Bound& b);
+  int goStep(bool forward);
+  // The position found again after the entries changed: found is false
+  // when no entry is at or after it; exact false when its entry is gone
+  // and the position is on the next one.
+  int current(bool& found, bool& exact);
+
+  // Page by page (cdx_path.cpp).
+  int pathEnd(bool first);
+  int pathBound(const Bound& b);
+  int pathStep(bool forward);
+  int pathCross(bool forward);
+  int pathCurrent(bool& found, bool& exact);
+  int pathDescend(uint32_t at, Descent how, const Bound* b);
+  int pathNode(uint32_t offset, const CdxFlatNode*& out);
+  int pathPlace();
+  int pathFailed(int rc);
+
+  // The entry of the record computed, the tag read in.
   int loadedEntry(const RecordView& record, CdxEntry& out, bool& included);
   size_t count() const;
   bool empty() const { return leaves_.empty() || (leaves_.size() == 1 && leaves_[0].entries.empty()); }
   Place lowerBound(const CdxEntry& e) const;
+  Place boundPlace(const Bound& b) const;
   Place firstPlace() const { return {0, 0}; }
   Place lastPlace() const { return {leaves_.size() - 1, leaves_.back().entries.size() - 1}; }
   bool atEnd(const Place& p) const { return p.leaf >= leaves_.size(); }
@@ -88,10 +136,9 @@ class CdxTag : public IndexTag {
   bool stepBackward(Place& p) const;
   int placeAt(const Place& p);
   int unplace();
-  bool currentPlace(Place& p);
   void touched() {
     ++generation_;
-    seekNodes_.clear();
+    interiorNodes_.clear();
   }
 
   CdxIndexFile& file_;
@@ -112,7 +159,9 @@ class CdxTag : public IndexTag {
   CdxInterior interior_;
   CdxChanged changed_;  // leaves changed since the last write-back
   uint64_t generation_ = 0;
-  std::unordered_map<uint32_t, CdxFlatNode> seekNodes_;  // by offset; only while not read in
+  std::unordered_map<uint32_t, CdxFlatNode> interiorNodes_;  // interior nodes by offset; only while not read in
+  Path path_;
+  CdxFlatNode scratch_;  // the node being read
 
   bool valid_ = false;
   CdxEntry pos_;
@@ -145,6 +194,8 @@ class CdxIndexFile : public IndexFile {
   DiskFile& disk() { return disk_; }
   CdxSpace& space() { return space_; }
   int fileSize(int64_t& out) const;
+  // Reads a node or header (one past the end fails, reading short).
+  int readBlock(uint32_t offset, uint32_t length, uint8_t* out);
   // Before reading without the lock: re-reads the tags when another open
   // changed the file since (unless this open has changes of its own).
   int refresh();
@@ -152,6 +203,7 @@ class CdxIndexFile : public IndexFile {
   int beginWrite();
 
  private:
+  int openTags();
   int writable() const;
   int changed(int rc);
 
@@ -162,6 +214,8 @@ class CdxIndexFile : public IndexFile {
   std::vector<std::unique_ptr<CdxTag>> tags_;
   uint32_t version_ = 0;
   bool locked_ = false;
+  std::string head_;  // the file's first bytes, while opening
+  static constexpr size_t kOpenHead = 4096;
 };
 
 }  // namespace xbase

@@ -237,4 +237,12 @@ int cdxReadBlock(const DiskFile& file, int64_t fileSize, uint32_t offset, uint32
   return file.readExact(offset, out, length) == kOk ? kOk : kErrIndex;
 }
 
+int CdxBlocks::read(uint32_t offset, uint32_t length, uint8_t* out) const {
+  if (offset % kCdxNodeSize == 0 && static_cast<uint64_t>(offset) + length <= head.size()) {
+    std::memcpy(out, head.data() + offset, length);
+    return kOk;
+  }
+  return cdxReadBlock(file, size, offset, length, out);
+}
+
 }  // namespace xbase

@@ -1,6 +1,7 @@
 // Tag navigation of a compound index: reading a tag's header, top, bottom,
 // skips both ways, seeks by key text and by record, over the tag's leaves
-// held in memory (descending tags walk them backwards).
+// held in memory or page by page through the file (descending tags walk
+// them backwards).
 #include <algorithm>
 #include <cctype>
 
@@ -11,11 +12,8 @@
 namespace xbase {
 
 int CdxTag::open(const Table& table) {
-  int64_t size = 0;
-  int rc = file_.fileSize(size);
-  if (rc != kOk) return rc;
   uint8_t head[kCdxHeaderSize];
-  rc = cdxReadBlock(file_.disk(), size, header_, kCdxHeaderSize, head);
+  int rc = file_.readBlock(header_, kCdxHeaderSize, head);
   if (rc != kOk) return rc;
   CdxTagHeader h;
   rc = cdxDecodeHeader(head, h);
@@ -79,7 +77,7 @@ int CdxTag::ensureLoaded() {
   if (loaded_) return kOk;
   int64_t size = 0;
   int rc = file_.fileSize(size);
-  if (rc == kOk) rc = cdxLoadTree(file_.disk(), size, root_, keyLength_, fill(), leaves_, interior_);
+  if (rc == kOk) rc = cdxLoadTree(CdxBlocks{file_.disk(), size, {}}, root_, keyLength_, fill(), leaves_, interior_);
   if (rc != kOk) {
     leaves_.clear();
     interior_.clear();
@@ -90,10 +88,7 @@ int CdxTag::ensureLoaded() {
   return kOk;
 }
 
-int CdxTag::ready() {
-  int rc = file_.refresh();
-  return rc == kOk ? ensureLoaded() : rc;
-}
+int CdxTag::ready() { return file_.refresh(); }
 
 int CdxTag::loadedEntry(const RecordView& record, CdxEntry& out, bool& included) {
   int rc = ensureLoaded();
@@ -101,10 +96,8 @@ int CdxTag::loadedEntry(const RecordView& record, CdxEntry& out, bool& included)
 }
 
 int CdxTag::reload() {
-  int64_t size = 0;
-  int rc = file_.fileSize(size);
   uint8_t head[kCdxHeaderSize];
-  if (rc == kOk) rc = cdxReadBlock(file_.disk(), size, header_, kCdxHeaderSize, head);
+  int rc = file_.readBlock(header_, kCdxHeaderSize, head);
   CdxTagHeader h;
   if (rc == kOk) rc = cdxDecodeHeader(head, h);
   if (rc != kOk) return kErrIndex;
@@ -125,28 +118,38 @@ size_t CdxTag::count() const {
   return n;
 }
 
-namespace {
-
-// First place whose entry is not "before" (before must hold for a prefix
-// of the entries in tree order).
-template <typename Before>
-std::pair<size_t, size_t> partitionPoint(const std::vector<CdxLeaf>& leaves, Before before) {
-  auto leaf = std::partition_point(leaves.begin(), leaves.end(), [&](const CdxLeaf& l) {
-    return !l.entries.empty() && before(l.entries.back());
-  });
-  if (leaf == leaves.end()) return {leaves.size(), 0};
-  auto at = std::partition_point(leaf->entries.begin(), leaf->entries.end(), before);
-  return {static_cast<size_t>(leaf - leaves.begin()), static_cast<size_t>(at - leaf->entries.begin())};
+bool CdxTag::Bound::before(std::string_view k, uint32_t r) const {
+  switch (kind) {
+    case KeyBelow: return k < key;
+    case PrefixNotAbove: return k.substr(0, key.size()) <= key;
+    case EntryBelow: {
+      int c = k.compare(key);
+      return c != 0 ? c < 0 : r < recno;
+    }
+  }
+  return false;
 }
 
-bool hasPrefix(const std::string& key, const std::string& prefix) { return key.compare(0, prefix.size(), prefix) == 0; }
+namespace {
+
+bool hasPrefix(std::string_view key, std::string_view prefix) { return key.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
-CdxTag::Place CdxTag::lowerBound(const CdxEntry& e) const {
+CdxTag::Place CdxTag::boundPlace(const Bound& b) const {
   if (empty()) return {leaves_.size(), 0};
-  auto [l, i] = partitionPoint(leaves_, [&](const CdxEntry& x) { return x < e; });
-  return {l, i};
+  auto before = [&](const CdxEntry& x) { return b.before(x.key, x.recno); };
+  // The first leaf whose last entry is not before, then the entry in it.
+  auto leaf = std::partition_point(leaves_.begin(), leaves_.end(), [&](const CdxLeaf& l) {
+    return !l.entries.empty() && before(l.entries.back());
+  });
+  if (leaf == leaves_.end()) return {leaves_.size(), 0};
+  auto at = std::partition_point(leaf->entries.begin(), leaf->entries.end(), before);
+  return {static_cast<size_t>(leaf - leaves_.begin()), static_cast<size_t>(at - leaf->entries.begin())};
+}
+
+CdxTag::Place CdxTag::lowerBound(const CdxEntry& e) const {
+  return boundPlace(Bound{Bound::EntryBelow, e.key, e.recno});
 }
 
 bool CdxTag::stepForward(Place& p) const {
@@ -178,6 +181,7 @@ int CdxTag::placeAt(const Place& p) {
   if (atEnd(p) || p.index >= leaves_[p.leaf].entries.size()) return unplace();
   place_ = p;
   placeGeneration_ = generation_;
+  path_.placed = false;
   pos_ = leaves_[p.leaf].entries[p.index];
   valid_ = true;
   return kOk;
@@ -185,30 +189,45 @@ int CdxTag::placeAt(const Place& p) {
 
 int CdxTag::unplace() {
   valid_ = false;
+  path_.placed = false;
   return kEof;
 }
 
-bool CdxTag::currentPlace(Place& p) {
-  if (!valid_) return false;
-  if (placeGeneration_ != generation_) {
-    // The leaves changed since: find the entry again (or where it was).
-    Place q = lowerBound(pos_);
-    if (atEnd(q)) {
-      valid_ = false;
-      return false;
-    }
-    placeAt(q);
-  }
-  p = place_;
-  return true;
+int CdxTag::goEnd(bool first) {
+  if (!loaded_) return pathEnd(first);
+  if (empty()) return unplace();
+  return placeAt(first ? firstPlace() : lastPlace());
+}
+
+int CdxTag::goBound(const Bound& b) {
+  if (!loaded_) return pathBound(b);
+  return placeAt(boundPlace(b));
+}
+
+int CdxTag::goStep(bool forward) {
+  if (!loaded_) return pathStep(forward);
+  Place p = place_;
+  if (!(forward ? stepForward(p) : stepBackward(p))) return kEof;
+  return placeAt(p);
+}
+
+int CdxTag::current(bool& found, bool& exact) {
+  found = exact = valid_;
+  if (!valid_) return kOk;
+  if (!loaded_) return pathCurrent(found, exact);
+  if (placeGeneration_ == generation_) return kOk;
+  // The leaves changed since: the entry found again, or the one after it.
+  CdxEntry was = pos_;
+  found = placeAt(lowerBound(was)) == kOk;
+  exact = found && pos_ == was;
+  return kOk;
 }
 
 // To the first or the last entry as stored (top of a descending tag is the last).
 int CdxTag::toEnd(bool first) {
   int rc = ready();
   if (rc != kOk) return rc;
-  if (empty()) return unplace();
-  return placeAt(first ? firstPlace() : lastPlace());
+  return goEnd(first);
 }
 
 int CdxTag::top() { return toEnd(!descending_); }
@@ -217,120 +236,70 @@ int CdxTag::bottom() { return toEnd(descending_); }
 
 int CdxTag::skip(int32_t n, int32_t& moved) {
   moved = 0;
-  int rc = ensureLoaded();
+  bool was = valid_, found = false, exact = false;
+  int rc = current(found, exact);
   if (rc != kOk) return rc;
-  Place p;
-  if (!currentPlace(p)) return n > 0 ? kEof : (top() == kOk ? kBof : kEof);
   bool forward = (n > 0) != descending_;
   int64_t steps = n < 0 ? -static_cast<int64_t>(n) : n;
-  while (steps-- > 0) {
-    Place q = p;
-    if (!(forward ? stepForward(q) : stepBackward(q))) {
-      if (n > 0) return unplace();
-      placeAt(p);
-      return kBof;
-    }
-    p = q;
+  if (!found) {
+    if (!was || forward) return n > 0 ? unplace() : (top() == kOk ? kBof : kEof);
+    // Every entry from the position on left the tag: one step back is
+    // the last entry.
+    rc = goEnd(false);
+    if (rc != kOk) return rc;
+    --steps;
+    moved += n > 0 ? 1 : -1;
+  } else if (!exact && forward) {
+    // The entry left the tag and the position is on the one after it in
+    // the file's order: that is already one step on the way there.
+    --steps;
     moved += n > 0 ? 1 : -1;
   }
-  placeAt(p);
+  while (steps-- > 0) {
+    rc = goStep(forward);
+    if (rc < 0) return rc;
+    if (rc == kEof) return n > 0 ? unplace() : kBof;
+    moved += n > 0 ? 1 : -1;
+  }
   return kOk;
 }
 
 int CdxTag::seek(std::string_view text) {
   std::string k;
-  int rc = file_.refresh();
+  int rc = ready();
   if (rc != kOk) return rc;
   if (cdxSeekBytes(keyType(), keyLength_, text, k) != kOk) return kErrParam;
-  if (!descending_ && !loaded_) return seekByPath(k);
-  rc = ensureLoaded();
-  if (rc != kOk) return rc;
-  if (empty()) return unplace();
   if (!descending_) {
-    Place p = lowerBound(CdxEntry{k, 0});
-    if (placeAt(p) != kOk) return kEof;
+    rc = goBound(Bound{Bound::KeyBelow, k, 0});
+    if (rc != kOk) return rc;
     return hasPrefix(pos_.key, k) ? kFound : kAfter;
   }
   // Tag order runs down: the greatest entry with the prefix, else the
   // greatest entry below it.
-  auto [l, i] = partitionPoint(leaves_, [&](const CdxEntry& x) { return x.key.compare(0, k.size(), k) <= 0; });
-  Place p{l, i};
-  if (!stepBackward(p)) return unplace();
-  placeAt(p);
+  rc = goBound(Bound{Bound::PrefixNotAbove, k, 0});
+  if (rc == kEof) rc = goEnd(false);
+  else if (rc == kOk) rc = goStep(false);
+  if (rc < 0) return rc;
+  if (rc == kEof) return unplace();
   return hasPrefix(pos_.key, k) ? kFound : kAfter;
 }
 
-int CdxTag::seekNode(uint32_t offset, const CdxFlatNode*& out) {
-  auto it = seekNodes_.find(offset);
-  if (it == seekNodes_.end()) {
-    int64_t size = 0;
-    int rc = file_.fileSize(size);
-    if (rc != kOk) return rc;
-    uint8_t block[kCdxNodeSize];
-    rc = cdxReadBlock(file_.disk(), size, offset, kCdxNodeSize, block);
-    CdxFlatNode node;
-    if (rc == kOk) rc = cdxDecodeFlat(block, keyLength_, fill(), node);
-    if (rc != kOk) return kErrIndex;
-    it = seekNodes_.emplace(offset, std::move(node)).first;
-  }
-  out = &it->second;
-  return kOk;
-}
-
-int CdxTag::seekByPath(const std::string& k) {
-  // The first entry not below (k, 0): in an interior node the first child
-  // whose greatest key is not below k, in a leaf the first key not below
-  // k, on in the next leaf when the leaf holds none.
-  auto firstNotBelow = [&](const CdxFlatNode& n) {
-    size_t lo = 0, hi = n.size();
-    while (lo < hi) {
-      size_t mid = (lo + hi) / 2;
-      if (n.key(mid) < std::string_view(k)) lo = mid + 1;
-      else hi = mid;
-    }
-    return lo;
-  };
-  constexpr int kMaxSteps = 64;  // levels and leaves passed; more is damage
-  uint32_t at = root_;
-  for (int step = 0; step < kMaxSteps; ++step) {
-    const CdxFlatNode* n = nullptr;
-    int rc = seekNode(at, n);
-    if (rc != kOk) return rc;
-    size_t i = firstNotBelow(*n);
-    if (!n->leaf) {
-      if (i >= n->size()) return unplace();
-      at = n->children[i];
-      continue;
-    }
-    if (i >= n->size()) {
-      if (n->right == kCdxNone) return unplace();
-      at = n->right;
-      continue;
-    }
-    pos_.key.assign(n->key(i));
-    pos_.recno = n->recnos[i];
-    valid_ = true;
-    placeGeneration_ = ~uint64_t(0);  // a skip finds it again in the leaves
-    return hasPrefix(pos_.key, k) ? kFound : kAfter;
-  }
-  return kErrIndex;
-}
-
 int CdxTag::seekRecord(const RecordView& record) {
-  int rc = file_.refresh();
+  int rc = ready();
   CdxEntry e;
   bool included = false;
-  if (rc == kOk) rc = loadedEntry(record, e, included);
+  if (rc == kOk) rc = keyOf(record, e, included);
   if (rc != kOk) return rc;
-  Place p = lowerBound(e);
-  if (!atEnd(p) && leaves_[p.leaf].entries[p.index] == e) return placeAt(p);
+  rc = goBound(Bound{Bound::EntryBelow, e.key, e.recno});
+  if (rc < 0) return rc;
+  if (rc == kOk && pos_ == e) return kOk;
   if (descending_) {
-    if (!stepBackward(p)) return unplace();
-    placeAt(p);
+    rc = rc == kEof ? goEnd(false) : goStep(false);
+    if (rc < 0) return rc;
+    if (rc == kEof) return unplace();
     return kAfter;
   }
-  if (placeAt(p) != kOk) return kEof;
-  return kAfter;
+  return rc == kEof ? kEof : kAfter;
 }
 
 }  // namespace xbase

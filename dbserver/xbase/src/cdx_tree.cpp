@@ -13,8 +13,7 @@ namespace {
 constexpr int kMaxDepth = 24;
 
 struct TreeWalk {
-  const DiskFile& file;
-  int64_t fileSize;
+  const CdxBlocks& blocks;
   int keyLength;
   uint8_t fill;
   std::vector<CdxLeaf>& leaves;
@@ -24,7 +23,7 @@ struct TreeWalk {
   int visit(uint32_t offset, int depth, bool isRoot) {
     if (depth > kMaxDepth || !seen.insert(offset).second) return kErrIndex;
     uint8_t block[kCdxNodeSize];
-    int rc = cdxReadBlock(file, fileSize, offset, kCdxNodeSize, block);
+    int rc = blocks.read(offset, kCdxNodeSize, block);
     if (rc != kOk) return rc;
     CdxNode node;
     rc = cdxDecodeNode(block, keyLength, fill, node);
@@ -247,11 +246,11 @@ uint32_t CdxSpace::take() {
   return off;
 }
 
-int cdxLoadTree(const DiskFile& file, int64_t fileSize, uint32_t root, int keyLength, uint8_t fill,
-                std::vector<CdxLeaf>& leaves, CdxInterior& interior) {
+int cdxLoadTree(const CdxBlocks& blocks, uint32_t root, int keyLength, uint8_t fill, std::vector<CdxLeaf>& leaves,
+                CdxInterior& interior) {
   leaves.clear();
   interior.clear();
-  TreeWalk walk{file, fileSize, keyLength, fill, leaves, interior.nodes, {}};
+  TreeWalk walk{blocks, keyLength, fill, leaves, interior.nodes, {}};
   int rc = walk.visit(root, 0, true);
   if (rc != kOk) return rc;
   // Entries must ascend through the whole tree.

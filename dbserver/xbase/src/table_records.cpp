@@ -49,7 +49,9 @@ int Table::readRecord(int32_t n) {
   size_t rl = header_.recordLength;
   if (n >= cacheFirst_ && n < cacheFirst_ + cacheCount_) {
     std::memcpy(record_.data(), cache_.data() + static_cast<size_t>(n - cacheFirst_) * rl, rl);
-  } else if (n == recno_ + 1 && rl <= kReadAhead / 4) {
+  } else if (recno_ > 0 && n == recno_ + 1 && rl <= kReadAhead / 4) {
+    // Reading on from the record before: a scan in record order (the
+    // first record read after opening is no scan yet).
     int32_t want = static_cast<int32_t>(std::min<int64_t>(kReadAhead / rl, count_ - n + 1));
     cache_.resize(static_cast<size_t>(want) * rl);
     size_t got = 0;
