@@ -187,10 +187,9 @@ int Table::writeRecords(const int32_t* numbers, size_t count, const uint8_t* ima
   if (readOnly()) return readOnlyError();
   int rc = flush();
   if (rc != kOk) return rc;
-  if (numbers[count - 1] > count_) refreshCount();
+  if (*std::max_element(numbers, numbers + count) > count_) refreshCount();
   for (size_t i = 0; i < count; ++i) {
-    if (numbers[i] < 1 || numbers[i] > count_ || (i > 0 && numbers[i] <= numbers[i - 1]))
-      return kit_->fail(kErrRecord, "record number out of range");
+    if (numbers[i] < 1 || numbers[i] > count_) return kit_->fail(kErrRecord, "record number out of range");
   }
   const size_t rl = header_.recordLength;
   size_t written = 0;
@@ -216,11 +215,12 @@ int Table::writeRecords(const int32_t* numbers, size_t count, const uint8_t* ima
     }
     releaseIndexFiles(held);
   }
-  // The buffer follows its record's new bytes.
-  const int32_t* at = std::lower_bound(numbers, numbers + written, recno_);
-  if (at != numbers + written && *at == recno_) {
-    std::memcpy(record_.data(), images + static_cast<size_t>(at - numbers) * rl, rl);
+  // The buffer follows its record's last new bytes.
+  for (size_t i = written; i-- > 0;) {
+    if (numbers[i] != recno_) continue;
+    std::memcpy(record_.data(), images + i * rl, rl);
     tagPositioned_ = false;
+    break;
   }
   return rc;
 }

@@ -102,10 +102,10 @@ class Table {
   int append();
   // Writes the buffer as record n (1..count); n = 0: the current record.
   int write(int32_t n = 0);
-  // Writes count records in place: numbers (rising, 1..count) and images,
-  // recordLength() bytes each in the same order. Under the file lock (or
-  // in exclusive use) each run of neighbouring records goes to disk in one
-  // write, the indexes are kept up for every record whose bytes changed
+  // Writes count records in place, in the order given: numbers (1..count)
+  // and images, recordLength() bytes each in the same order. Under the file
+  // lock (or in exclusive use) each run of rising neighbours goes to disk
+  // in one write, the indexes are kept up for every record whose bytes changed
   // and the header date is stamped once after them; otherwise each record
   // is written as write(n) writes it. The first failure stops the writes.
   // A pending change of the buffer is written first; the buffer then holds
