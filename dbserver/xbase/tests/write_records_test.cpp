@@ -36,7 +36,9 @@ class XbaseWriteRecords : public ::testing::TestWithParam<Access> {
     ASSERT_EQ(t->close(), kOk);
     kit.setExclusive(GetParam() == Access::Exclusive);
     ASSERT_EQ(Table::open(kit, path, table), kOk) << kit.errorText();
-    if (GetParam() == Access::FileLock) ASSERT_EQ(table->lockFile(), kOk);
+    if (GetParam() == Access::FileLock) {
+      ASSERT_EQ(table->lockFile(), kOk);
+    }
     headerLength = table->header().headerLength;
     length = table->recordLength();
   }
