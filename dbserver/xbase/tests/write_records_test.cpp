@@ -110,8 +110,12 @@ TEST_P(XbaseWriteRecords, RefusalsWriteNothing) {
   EXPECT_EQ(table->writeRecords(nullptr, 0, nullptr), kOk);
   ASSERT_EQ(table->close(), kOk);
   EXPECT_EQ(xbase_test::readBytes(path), before);
+}
 
-  // A file that may not be written.
+TEST_P(XbaseWriteRecords, AFileThatMayNotBeWrittenTakesNone) {
+  std::vector<uint8_t> images = imageOf(1, "x");
+  ASSERT_EQ(table->close(), kOk);
+  const std::vector<uint8_t> before = xbase_test::readBytes(path);
   std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   if (::access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "files stay writable here";
   kit.setExclusive(false);
