@@ -8,6 +8,7 @@
 #include "xbase/status.h"
 #include "xbase/table.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +45,22 @@ bool logicalOfText(const std::string& t) {
     return !t.empty() && (t[0] == 'Y' || t[0] == 'y' || t[0] == 'T' || t[0] == 't');
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits with a point between, before or after them, after an optional
+// "-": read without the locale and the forms strtod also knows (the same
+// value, as both round to the nearest double).
+bool plainNumber(std::string_view t, double& out) {
+    size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
+    bool digits = false;
+    for (; i < t.size() && isDigit(t[i]); ++i) digits = true;
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && isDigit(t[i]); ++i) digits = true;
+    if (!digits || i != t.size()) return false;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return ec == std::errc() && end == t.data() + t.size() && std::isfinite(out);
+}
+
 bool asDouble(const SqlValue& v, double& out) {
     if (v.null) return false;
     if (v.kind == kValueInteger) {
@@ -51,12 +68,51 @@ bool asDouble(const SqlValue& v, double& out) {
         return true;
     }
     if (v.kind != kValueDecimal) return false;
+    if (plainNumber(v.text, out)) return true;
     const char* b = v.text.c_str();
     char* end = nullptr;
     out = std::strtod(b, &end);
     if (end == b) return false;
     while (*end == ' ') ++end;
     return *end == '\0' && std::isfinite(out);
+}
+
+// A decimal text read as an xBase expression reads a number: signs (blanks
+// before and after each), then digits with a point between, before or after
+// them (a leading point needs a digit after it), then blanks; false for any
+// other text, as the expression made of it would not parse to a number.
+bool expressionNumber(std::string_view t, double& out) {
+    size_t i = 0;
+    bool negative = false;
+    for (;; ++i) {
+        while (i < t.size() && t[i] == ' ') ++i;
+        if (i == t.size() || (t[i] != '-' && t[i] != '+')) break;
+        negative = negative != (t[i] == '-');
+    }
+    const size_t from = i;
+    if (i < t.size() && t[i] == '.' && !(i + 1 < t.size() && isDigit(t[i + 1]))) return false;
+    for (; i < t.size() && isDigit(t[i]); ++i) {
+    }
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && isDigit(t[i]); ++i) {
+        }
+    const size_t to = i;
+    while (i < t.size() && t[i] == ' ') ++i;
+    if (to == from || i != t.size()) return false;
+    if (!plainNumber(t.substr(from, to - from), out)) return false;
+    if (negative) out = -out;
+    return true;
+}
+
+// A side of a numeric comparison, as the xBase expression of the two sides
+// compares them: an integer as its "%d" text reads, a decimal text as
+// expressionNumber reads it.
+bool comparedNumber(const SqlValue& v, double& out) {
+    if (v.kind == kValueInteger) {
+        out = static_cast<double>(v.integer);
+        return true;
+    }
+    return v.kind == kValueDecimal && expressionNumber(v.text, out);
 }
 
 bool asDays(const SqlValue& v, int64_t& days) {
@@ -81,10 +137,15 @@ bool ordered(int32_t op, const T& a, const T& b) {
     }
 }
 
+// "%lf": six decimals, rounded as printf rounds them.
 std::string formatDouble(double d) {
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%lf", d);
-    return buf;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6);
+    if (ec != std::errc()) {
+        std::snprintf(buf, sizeof buf, "%lf", d);
+        return buf;
+    }
+    return std::string(buf, end);
 }
 
 }  // namespace
@@ -339,7 +400,7 @@ bool SqlEval::comparison(const SqlComparison* c) {
             if (l.kind == kValueInteger && r.kind == kValueInteger) return ordered(op, l.integer, r.integer);
             double a = 0;
             double b = 0;
-            if (!asDouble(l, a) || !asDouble(r, b)) return false;
+            if (!comparedNumber(l, a) || !comparedNumber(r, b)) return false;
             return ordered(op, a, b);
         }
         case kValueLogical:

@@ -129,26 +129,33 @@ int32_t runUpdate(TableState& s, const SqlUpdate& u, int64_t& affected) {
     // The new record images: every value is computed and stored into the
     // buffer of each matching record as the scan finds it (the buffer's
     // change then forgotten); nothing is written until all of them are.
-    std::vector<int> types;
+    struct Assigned {
+        xbase::Field* field = nullptr;
+        int type = 0;
+    };
+    std::vector<Assigned> fields;
     std::vector<uint8_t> images;
     size_t length = 0;
+    SqlValue v;
     auto image = [&]() -> int32_t {
         xbase::Table& t = target.table();
         if (length == 0) {
             length = t.recordLength();
             for (int i = 0; i < u.count; ++i) {
-                const xbase::Field* f = t.field(std::string_view(u.assignments[i]->column));
+                xbase::Field* f = t.field(std::string_view(u.assignments[i]->column));
                 if (f == nullptr) return kFailed;
-                types.push_back(xbField_valueType(f->type(), f->decimals()));
+                fields.push_back({f, xbField_valueType(f->type(), f->decimals())});
             }
         }
         int32_t rc = 0;
         for (int i = 0; i < u.count && rc == 0; ++i) {
             const SqlAssignment* a = u.assignments[i];
-            SqlValue v;
             v.null = true;
-            if (a->isNull == 0 && a->value != nullptr && !target.eval().value(a->value, types[i], v)) rc = kFailed;
-            if (rc == 0) rc = storeValue(t, a->column, 0, v, false);
+            if (a->isNull == 0 && a->value != nullptr && !target.eval().value(a->value, fields[i].type, v)) rc = kFailed;
+            if (rc != 0) break;
+            // A null value blanks the field.
+            rc = v.null ? (fields[i].field->assign("") == xbase::kOk ? 0 : kFailed)
+                        : xbField_store(*fields[i].field, sqlValue_field(v), false);
         }
         images.insert(images.end(), t.recordBuffer(), t.recordBuffer() + length);
         t.discardChange();
@@ -160,12 +167,8 @@ int32_t runUpdate(TableState& s, const SqlUpdate& u, int64_t& affected) {
     if (rc != 0) return rc;
     xbase::Table& t = target.table();
     const FileLock lock(t, records.size());
-    for (size_t r = 0; r < records.size(); ++r) {
-        std::memcpy(t.recordBuffer(), images.data() + r * length, length);
-        t.markChanged();
-        if (t.write(records[r]) != xbase::kOk) return kFailed;
-        ++affected;
-    }
+    if (t.writeRecords(records.data(), records.size(), images.data()) != xbase::kOk) return kFailed;
+    affected = static_cast<int64_t>(records.size());
     return 0;
 }
 

@@ -74,6 +74,12 @@ int xbField_store(xbase::Table& table, const std::string& column, int position, 
     table.kit().fail(xbase::kErrField, "no field " + (column.empty() ? std::to_string(position) : column));
     return kFailed;
   }
+  return xbField_store(*f, value, negative);
+}
+
+int xbField_store(xbase::Field& field, const FieldValue& value, bool negative) {
+  xbase::Field* f = &field;
+  xbase::Table& table = f->table();
   switch (f->type()) {
     case 'C': {
       std::string text;

@@ -71,6 +71,8 @@ int xbTable_askFileLock(TableState& s, xbase::Table& t);
 // other failures (the kit's error says why). Nothing is assigned on failure.
 int xbField_store(xbase::Table& table, const std::string& column, int position, const FieldValue& value,
                   bool negative);
+// The same into a field found already.
+int xbField_store(xbase::Field& field, const FieldValue& value, bool negative);
 // The contents of a numeric field for a number text: 0 with out set, or
 // kErrAssignment (no number, not finite, or too wide for the field).
 int xbField_formatNumber(const xbase::Field& field, const std::string& text, bool negative, std::string& out);

@@ -3,7 +3,9 @@
 // them), and every operator over numeric, character and date tags gives
 // the records the values call for in the tag's order; FOR-filtered tags
 // are passed over, "<>" never gives the sought key, deleted records are
-// stepped over, and UPDATE and DELETE over a range count what they change.
+// stepped over, and UPDATE and DELETE over a range count what they change;
+// UPDATEs that change a key, another field or nothing leave the records and
+// every tag as a model of the changes has them.
 #include "db_program_run.h"
 #include "range_test_support.h"
 #include "table_tags_support.h"
@@ -13,6 +15,7 @@
 #include "xbase/table.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -175,6 +178,81 @@ TEST_P(SqlRanges, UpdateAndDeleteOverARange) {
         "widths\t1536\t8\nstatus\t0\nrow\t105\techo\nrow\t105\tcharlie\nrow\t107\tgolf\nrow\t120\txray\n"
         "status\t1\nstatus\t0\nstatus\t0\n";
     EXPECT_EQ(r.out, want);
+}
+
+TEST_P(SqlRanges, UpdatesLeaveTheRecordsAndEveryTagAsTheChangesHaveThem) {
+    // Over a range (records in key order) and over a scan (runs of
+    // neighbouring records); a key changed, a key left as it is while
+    // another field changes, and records written with their own bytes.
+    const ProgramResult r = run(
+        ".exec UPDATE nums SET name = 'oscar' WHERE n = 0\n"
+        ".exec UPDATE nums SET n = n - 1 WHERE n < 6\n"
+        ".exec UPDATE nums SET n = n + 2 WHERE n * 1 > -100\n"
+        ".exec UPDATE nums SET made = made WHERE n + 0 > 10\n"
+        ".exec UPDATE nums SET name = name, n = n + 1 WHERE name > 'k'\n"
+        ".exec UPDATE nums SET made = DATE('1991') WHERE n * 0 = 0 AND name < 'd'\n");
+    // The open, six updates and the close.
+    EXPECT_EQ(r.out, "status\t0\nstatus\t0\nstatus\t0\nstatus\t0\nstatus\t0\nstatus\t0\nstatus\t0\nstatus\t0\n")
+        << r.err;
+    std::vector<Row> model = kRows;
+    for (Row& m : model) {
+        if (m.deleted) continue;
+        if (m.n == 0) m.name = "oscar";
+        if (m.n < 6) m.n -= 1;
+        m.n += 2;
+        if (m.name > "k") m.n += 1;
+        if (m.name < "d") m.made = "19910101";
+    }
+
+    TaggedTables tables(GetParam().build(), dir.file("data"));
+    std::unique_ptr<xbase::Table> t;
+    ASSERT_EQ(xbase::Table::open(tables.kit, tables.fileOf("NUMS"), t), xbase::kOk) << tables.kit.errorText();
+    if (tables.ndx()) {
+        for (const char* tag : {"N", "NAME", "MADE"})
+            ASSERT_EQ(t->openIndex(dir.file(std::string("data/x") + tag + ".ndx")), xbase::kOk) << tables.kit.errorText();
+    }
+    auto read = [&]() {
+        Row row{static_cast<int>(t->field("N")->asLong()), t->field("NAME")->text(), t->field("MADE")->text(),
+                t->deleted()};
+        row.name.erase(row.name.find_last_not_of(' ') + 1);
+        return row;
+    };
+    // The records in record order.
+    ASSERT_EQ(t->recordCount(), static_cast<int32_t>(model.size()));
+    for (size_t i = 0; i < model.size(); ++i) {
+        ASSERT_EQ(t->go(static_cast<int32_t>(i + 1)), xbase::kOk);
+        const Row got = read();
+        EXPECT_EQ(got.n, model[i].n) << i;
+        EXPECT_EQ(got.name, model[i].name) << i;
+        EXPECT_EQ(got.made, model[i].made) << i;
+        EXPECT_EQ(got.deleted, model[i].deleted) << i;
+    }
+    // Every tag walks the records its FOR lets in, by rising key.
+    int walked = 0;
+    for (xbase::IndexTag* tag = t->tagFirst(); tag != nullptr; tag = t->tagNext(tag), ++walked) {
+        // A .ndx tag is named for its file: "x" and the tag's name.
+        std::string name = tag->name();
+        if (tables.ndx()) name.erase(0, 1);
+        auto key = [&](const Row& row) {
+            char n[16];
+            std::snprintf(n, sizeof n, "%08d", row.n + 10000000);
+            return name == "MADE" ? row.made : name == "N" ? std::string(n) : row.name;
+        };
+        std::vector<std::pair<std::string, int32_t>> want, got;
+        for (size_t i = 0; i < model.size(); ++i) {
+            if (name == "FNAME" && model[i].n <= 0) continue;
+            want.push_back({key(model[i]), static_cast<int32_t>(i + 1)});
+        }
+        t->select(tag);
+        for (int rc = t->top(); rc == xbase::kOk; rc = t->skip()) got.push_back({key(read()), t->recno()});
+        t->select(nullptr);
+        // Equal keys in any order of their records.
+        for (size_t i = 1; i < got.size(); ++i) EXPECT_LE(got[i - 1].first, got[i].first) << name << " " << i;
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want) << name;
+    }
+    EXPECT_EQ(walked, tables.ndx() ? 3 : 4);
 }
 
 TEST_P(SqlRanges, LocksAreReleasedAfterEverySeekAndStep) {

@@ -163,6 +163,79 @@ int Table::write(int32_t n) {
   return kOk;
 }
 
+int Table::writeRun(int32_t first, int32_t count, const uint8_t* data, std::vector<uint8_t>& before, bool& stored) {
+  stored = false;
+  const size_t rl = header_.recordLength;
+  const size_t bytes = static_cast<size_t>(count) * rl;
+  // The records as they are on disk before the write, for the index upkeep.
+  if (!indexes_.empty()) {
+    before.resize(bytes);
+    if (file_.readExact(recordOffset(first), before.data(), bytes) != kOk)
+      return kit_->fail(kErrRead, "cannot read record " + std::to_string(first) + " of " + path_);
+  }
+  if (file_.writeAt(recordOffset(first), data, bytes) != kOk)
+    return kit_->fail(kErrWrite, "cannot write record " + std::to_string(first) + " of " + path_);
+  stored = true;
+  const int32_t from = std::max(first, cacheFirst_);
+  const int32_t to = std::min(first + count, cacheFirst_ + cacheCount_);
+  if (from < to)
+    std::memcpy(cache_.data() + static_cast<size_t>(from - cacheFirst_) * rl, data + static_cast<size_t>(from - first) * rl,
+                static_cast<size_t>(to - from) * rl);
+  // Every written record gets its upkeep, even after one failed.
+  int rc = kOk;
+  for (int32_t i = 0; i < count && !indexes_.empty(); ++i) {
+    const uint8_t* b = before.data() + static_cast<size_t>(i) * rl;
+    const uint8_t* a = data + static_cast<size_t>(i) * rl;
+    if (std::memcmp(b, a, rl) == 0) continue;
+    const int up = upkeepChange(RecordView{this, b, rl, first + i}, RecordView{this, a, rl, first + i});
+    if (rc == kOk) rc = up;
+  }
+  return rc;
+}
+
+int Table::writeRecords(const int32_t* numbers, size_t count, const uint8_t* images) {
+  if (count == 0) return kOk;
+  if (readOnly()) return readOnlyError();
+  int rc = flush();
+  if (rc != kOk) return rc;
+  if (*std::max_element(numbers, numbers + count) > count_) refreshCount();
+  for (size_t i = 0; i < count; ++i) {
+    if (numbers[i] < 1 || numbers[i] > count_) return kit_->fail(kErrRecord, "record number out of range");
+  }
+  const size_t rl = header_.recordLength;
+  size_t written = 0;
+  if (!exclusive_ && !fileLocked_) {
+    // Each record under its own lock.
+    for (; rc == kOk && written < count; ++written) rc = writeRecord(numbers[written], images + written * rl);
+    if (rc != kOk) --written;
+  } else {
+    std::vector<IndexFile*> held;
+    rc = lockIndexFiles(false, held);
+    const size_t most = std::max<size_t>(1, kReadAhead * 16 / rl);
+    std::vector<uint8_t> before;
+    while (rc == kOk && written < count) {
+      size_t end = written + 1;
+      while (end < count && end - written < most && numbers[end] == numbers[end - 1] + 1) ++end;
+      bool stored = false;
+      rc = writeRun(numbers[written], static_cast<int32_t>(end - written), images + written * rl, before, stored);
+      if (stored) written = end;
+    }
+    if (written > 0) {
+      const int stamped = writeHeaderDate(false, 0);
+      if (rc == kOk) rc = stamped;
+    }
+    releaseIndexFiles(held);
+  }
+  // The buffer follows its record's last new bytes.
+  for (size_t i = written; i-- > 0;) {
+    if (numbers[i] != recno_) continue;
+    std::memcpy(record_.data(), images + i * rl, rl);
+    tagPositioned_ = false;
+    break;
+  }
+  return rc;
+}
+
 int Table::flush() {
   if (!changed_ || eof_ || recno_ < 1) return kOk;
   return write(recno_);

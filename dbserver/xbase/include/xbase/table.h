@@ -102,6 +102,15 @@ class Table {
   int append();
   // Writes the buffer as record n (1..count); n = 0: the current record.
   int write(int32_t n = 0);
+  // Writes count records in place, in the order given: numbers (1..count)
+  // and images, recordLength() bytes each in the same order. Under the file
+  // lock (or in exclusive use) each run of rising neighbours goes to disk
+  // in one write, the indexes are kept up for every record whose bytes changed
+  // and the header date is stamped once after them; otherwise each record
+  // is written as write(n) writes it. The first failure stops the writes.
+  // A pending change of the buffer is written first; the buffer then holds
+  // the new image when its record was among them.
+  int writeRecords(const int32_t* numbers, size_t count, const uint8_t* images);
   // Reads record n into the buffer (1..count). Beyond the end: kEof.
   int go(int32_t n);
   // Removes records from..to (1 to 2147483647 removes all) and renumbers
@@ -168,6 +177,7 @@ class Table {
   int readRecord(int32_t n);
   int goRecord(int32_t n);
   int writeRecord(int32_t n, const uint8_t* data);
+  int writeRun(int32_t first, int32_t count, const uint8_t* data, std::vector<uint8_t>& before, bool& stored);
   int writeHeaderCount(uint32_t count);
   int writeHeaderDate(bool withCount, uint32_t count);
   int writeEofMark(uint32_t count);
