@@ -89,10 +89,12 @@ struct WebKit {
     // present: see webkit_session.cpp).
     bool startPending = false;
     std::chrono::steady_clock::time_point startSince;
-    // Called during the step (from the transfers' progress reports, after
-    // the library's pass over the sockets and after each finished transfer),
-    // so that its owner can answer callers who wait without waiting for the
-    // step to end; it must not call the library or start or end transfers.
+    // Called during the step (from the transfers' progress reports, header
+    // lines and pieces of data, after the library's pass over the sockets
+    // and after each finished transfer), so that its owner can answer
+    // callers who wait without waiting for the step to end; it must be cheap
+    // when there is nothing to answer, and must not call the library or
+    // start or end transfers.
     std::function<void()> betweenWork;
 
     std::mutex wakeLock;          // guards wakeTarget against webKit_stop

@@ -83,6 +83,7 @@ bool interimResponse(Transfer& t, long code) {
 
 size_t onHeader(char* data, size_t size, size_t count, void* p) {
     Transfer& t = *transferOf(p);
+    if (t.kit->betweenWork) t.kit->betweenWork();
     const size_t n = size * count;
     if (!t.http) return n;  // ftp server replies
     const std::string_view line(data, n);
@@ -121,6 +122,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* p) {
 
 size_t onWrite(char* data, size_t size, size_t count, void* p) {
     Transfer& t = *transferOf(p);
+    if (t.kit->betweenWork) t.kit->betweenWork();
     const size_t n = size * count;
     if (!t.delivered && !t.http && !deliver(t)) return CURL_WRITEFUNC_ERROR;
     if (!t.bodyWanted) return n;  // an error page or the body of a redirect

@@ -27,6 +27,7 @@ void answer(WebMessage& m, int32_t result) {
 void prepareBegin(WebSession& s, WebMessage& m) {
     m.preparedResult = webRequest_prepare(s.web, m.job, std::move(m.begin), m.request);
     m.prepared = true;
+    s.beginsWaiting.fetch_sub(1, std::memory_order_relaxed);
     if (!m.answer) return;
     answer(m, m.preparedResult);
     m.answer.reset();  // answered once, whatever happens to the queue later
@@ -125,7 +126,7 @@ void webThread_main(WebSession& s) {
     netlib::webKit_start(s.web.kit);
     // Only from inside the step: nothing there walks the registered requests.
     s.web.kit.betweenWork = [&s] {
-        if (s.stepping) answerWaitingBegins(s);
+        if (s.stepping && s.beginsWaiting.load(std::memory_order_acquire) > 0) answerWaitingBegins(s);
     };
     s.running = true;
     s.started.release();
@@ -149,6 +150,7 @@ bool webThread_post(WebSession& session, WebMessage message) {
     {
         std::lock_guard<std::mutex> hold(session.queueLock);
         if (!session.accepting) return false;
+        if (message.id == kMsgBegin) session.beginsWaiting.fetch_add(1, std::memory_order_release);
         session.queue.push_back(std::move(message));
     }
     session.queueReady.notify_one();

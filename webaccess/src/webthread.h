@@ -69,6 +69,9 @@ struct WebSession {
     bool accepting = true;               // cleared by the thread as it ends
     std::atomic<bool> running{false};    // set once the library was started
     bool stepping = false;               // inside the library's step (the thread's own)
+    // Begins posted and not yet answered: the step looks at the queue only
+    // when some wait, so its frequent looks cost a load each.
+    std::atomic<int> beginsWaiting{0};
     WebRequests web;
 };
 
