@@ -71,11 +71,34 @@ __attribute__((target("ssse3"))) size_t wordsToThreeShuffled(const uint32_t* src
     return i;
 }
 
+// Eight 3-byte pixels to words a step: the two groups of 12 bytes moved
+// into the two 16-byte lanes, then spread in each; each 32-byte load
+// takes bytes of the pixels after, so the loop stops while 11 remain.
+__attribute__((target("avx2"))) size_t rgbToWordsShuffledWide(const uint8_t* src, uint32_t* dst, size_t n) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
+                                            -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    size_t i = 0;
+    for (; i + 11 <= n; i += 8) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 3 * i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(bytes, lanes), spread));
+    }
+    return i;
+}
+
 bool canShuffle() {
     static const bool yes = __builtin_cpu_supports("ssse3");
     return yes;
 }
+
+bool canShuffleWide() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
 #else
+size_t rgbToWordsShuffledWide(const uint8_t*, uint32_t*, size_t) { return 0; }
+bool canShuffleWide() { return false; }
 size_t rgbToWordsShuffled(const uint8_t*, uint32_t*, size_t) { return 0; }
 size_t wordsToThreeShuffled(const uint32_t*, uint8_t*, size_t, int, int, int) { return 0; }
 bool canShuffle() { return false; }
@@ -85,10 +108,13 @@ bool canShuffle() { return false; }
 
 void convert_rgbToWords(const uint8_t* src, uint32_t* dst, size_t n) {
     size_t i = 0;
-    if (canShuffle()) {
-        i = rgbToWordsShuffled(src, dst, n);
-        src += 3 * i;
+    if (canShuffleWide()) {
+        i = rgbToWordsShuffledWide(src, dst, n);
     }
+    if (canShuffle()) {
+        i += rgbToWordsShuffled(src + 3 * i, dst + i, n - i);
+    }
+    src += 3 * i;
     if constexpr (kWide) {
         // Four pixels from three words.
         for (; i + 4 <= n; i += 4, src += 12) {
