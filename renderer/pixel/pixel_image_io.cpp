@@ -255,10 +255,11 @@ class SavedRows {
 public:
     SavedRows(FILE* file, int32_t format, size_t n)
         : file_(file), format_(format), rowBytes_(format == MODE_TGA_RLE ? 0 : n * savedBytes(format)) {
-        // Plain rows are converted in place; run-length rows are appended.
+        // Plain rows are converted straight into the block; run-length
+        // rows are appended to the packets.
         if (rowBytes_ != 0) {
             capacity_ = std::max(kSaveBlock, rowBytes_);
-            plain_.reset(new uint8_t[capacity_]);
+            plain_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
         } else {
             packets_.reserve(kSaveBlock + 2 * n * 3);
         }
