@@ -49,12 +49,58 @@ __attribute__((target("ssse3"))) size_t rgbToWordsShuffled(const uint8_t* src, u
     return i;
 }
 
+// Four words to 3-byte pixels per byte shuffle, in the order the three
+// byte indices give; each 16-byte store reaches into the next pixels'
+// bytes, so the loop stops while 6 pixels remain.  Returns the pixels
+// converted.
+__attribute__((target("ssse3"))) size_t wordsToThreeShuffled(const uint32_t* src, uint8_t* dst, size_t n, int first,
+                                                             int second, int third) {
+    alignas(16) int8_t order[16];
+    for (int p = 0; p < 4; ++p) {
+        order[3 * p] = static_cast<int8_t>(4 * p + first);
+        order[3 * p + 1] = static_cast<int8_t>(4 * p + second);
+        order[3 * p + 2] = static_cast<int8_t>(4 * p + third);
+    }
+    for (int b = 12; b < 16; ++b) order[b] = -1;
+    const __m128i pack = _mm_load_si128(reinterpret_cast<const __m128i*>(order));
+    size_t i = 0;
+    for (; i + 6 <= n; i += 4) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * i), _mm_shuffle_epi8(words, pack));
+    }
+    return i;
+}
+
+// Eight 3-byte pixels to words a step: the two groups of 12 bytes moved
+// into the two 16-byte lanes, then spread in each; each 32-byte load
+// takes bytes of the pixels after, so the loop stops while 11 remain.
+__attribute__((target("avx2"))) size_t rgbToWordsShuffledWide(const uint8_t* src, uint32_t* dst, size_t n) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
+                                            -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    size_t i = 0;
+    for (; i + 11 <= n; i += 8) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 3 * i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(bytes, lanes), spread));
+    }
+    return i;
+}
+
 bool canShuffle() {
     static const bool yes = __builtin_cpu_supports("ssse3");
     return yes;
 }
+
+bool canShuffleWide() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
 #else
+size_t rgbToWordsShuffledWide(const uint8_t*, uint32_t*, size_t) { return 0; }
+bool canShuffleWide() { return false; }
 size_t rgbToWordsShuffled(const uint8_t*, uint32_t*, size_t) { return 0; }
+size_t wordsToThreeShuffled(const uint32_t*, uint8_t*, size_t, int, int, int) { return 0; }
 bool canShuffle() { return false; }
 #endif
 
@@ -62,10 +108,13 @@ bool canShuffle() { return false; }
 
 void convert_rgbToWords(const uint8_t* src, uint32_t* dst, size_t n) {
     size_t i = 0;
-    if (canShuffle()) {
-        i = rgbToWordsShuffled(src, dst, n);
-        src += 3 * i;
+    if (canShuffleWide()) {
+        i = rgbToWordsShuffledWide(src, dst, n);
     }
+    if (canShuffle()) {
+        i += rgbToWordsShuffled(src + 3 * i, dst + i, n - i);
+    }
+    src += 3 * i;
     if constexpr (kWide) {
         // Four pixels from three words.
         for (; i + 4 <= n; i += 4, src += 12) {
@@ -81,6 +130,10 @@ void convert_rgbToWords(const uint8_t* src, uint32_t* dst, size_t n) {
 
 void convert_wordsToRgb(const uint32_t* src, uint8_t* dst, size_t n) {
     size_t i = 0;
+    if (canShuffle()) {
+        i = wordsToThreeShuffled(src, dst, n, 0, 1, 2);
+        dst += 3 * i;
+    }
     if constexpr (kWide) {
         for (; i + 4 <= n; i += 4, dst += 12) store4Pixels(dst, src[i], src[i + 1], src[i + 2], src[i + 3]);
         for (; i + 1 < n; ++i, dst += 3) store4(dst, src[i]);
@@ -102,6 +155,10 @@ void convert_bgrToWords(const uint8_t* src, uint32_t* dst, size_t n) {
 
 void convert_wordsToBgr(const uint32_t* src, uint8_t* dst, size_t n) {
     size_t i = 0;
+    if (canShuffle()) {
+        i = wordsToThreeShuffled(src, dst, n, 2, 1, 0);
+        dst += 3 * i;
+    }
     if constexpr (kWide) {
         for (; i + 4 <= n; i += 4, dst += 12) {
             store4Pixels(dst, swapRedBlue(src[i]), swapRedBlue(src[i + 1]), swapRedBlue(src[i + 2]),

@@ -31,9 +31,9 @@ constexpr int kGetWords = 4;
 constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
 constexpr uint32_t kTopFirst = 0x20;  // TGA descriptor bit 5
 
-// Saved files are written through a buffer of this many bytes (rows are
-// read in blocks that bypass the stream's buffer).
-constexpr size_t kFileBuffer = size_t{1} << 20;
+// Saved rows are gathered into blocks of about this many bytes, each
+// written at once past the stream's buffer.
+constexpr size_t kSaveBlock = size_t{1} << 19;
 // Image rows are read in blocks of at most this many rows and bytes; a
 // single row longer than the byte limit is refused.
 constexpr uint32_t kBlockRows = 64;
@@ -149,15 +149,20 @@ private:
             uint32_t rows = std::min<uint32_t>({kBlockRows, h_.height, static_cast<uint32_t>(kBlockBytes / rowBytes)});
             const uint32_t first = bottomUp() ? (r + 1 >= rows ? r + 1 - rows : 0) : r;
             rows = std::min(rows, h_.height - first);
-            block_.resize(static_cast<size_t>(rows) * rowBytes);
+            const size_t bytes = static_cast<size_t>(rows) * rowBytes;
+            // The block is read over, never cleared first.
+            if (bytes > blockCapacity_) {
+                block_ = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+                blockCapacity_ = bytes;
+            }
             blockFirst_ = first;
             blockRows_ = 0;
             const long offset = start_ + static_cast<long>(first) * static_cast<long>(rowBytes);
             if (std::fseek(file_, offset, SEEK_SET) != 0) return nullptr;
-            blockRows_ = static_cast<uint32_t>(std::fread(block_.data(), 1, block_.size(), file_) / rowBytes);
+            blockRows_ = static_cast<uint32_t>(std::fread(block_.get(), 1, bytes, file_) / rowBytes);
             if (r >= blockFirst_ + blockRows_) return nullptr;
         }
-        return block_.data() + static_cast<size_t>(r - blockFirst_) * rowBytes;
+        return block_.get() + static_cast<size_t>(r - blockFirst_) * rowBytes;
     }
     // TGA rows are stored bottom-up unless descriptor bit 5 says otherwise.
     bool bottomUp() const { return h_.magic == kTgaMagic && (h_.reserved & kTopFirst) == 0; }
@@ -174,7 +179,8 @@ private:
     uint32_t bytes_ = 0;
     long start_ = 0;
     size_t rowBytes_ = 0;
-    std::vector<uint8_t> block_;
+    std::unique_ptr<uint8_t[]> block_;
+    size_t blockCapacity_ = 0;
     uint32_t blockFirst_ = 0, blockRows_ = 0;
     std::vector<uint32_t> words_;
     std::unique_ptr<uint32_t, DruxDeleter> image_;
@@ -244,27 +250,72 @@ uint32_t savedBytes(int32_t format) {
     return format == MODE_RGB_PACKED || format == MODE_TGA_RLE ? 3 : 4;
 }
 
-// The bytes of one saved row in the current format.
-void encodeRow(int32_t format, const uint32_t* words, size_t n, std::vector<uint8_t>& out) {
-    if (format == MODE_TGA_RLE) {
-        out.clear();
-        tga_encodeRleRow(words, n, out);
-        return;
-    }
-    const uint32_t bytes = savedBytes(format);
-    out.resize(n * bytes);
-    if (bytes == 2) {
-        convert_wordsTo555(words, out.data(), n);
-    } else if (format == MODE_RGB_PACKED) {
-        convert_wordsToRgb(words, out.data(), n);
-    } else if (format == MODE_TGA) {
-        convert_wordsToBgr(words, out.data(), n);
-    } else {
-        for (size_t i = 0; i < n; ++i) {
-            for (int b = 0; b < 4; ++b) out[4 * i + b] = static_cast<uint8_t>(words[i] >> (8 * b));
+// Saved rows gathered into a block and written in large pieces.
+class SavedRows {
+public:
+    SavedRows(FILE* file, int32_t format, size_t n)
+        : file_(file), format_(format), rowBytes_(format == MODE_TGA_RLE ? 0 : n * savedBytes(format)) {
+        // Plain rows are converted straight into the block; run-length
+        // rows are appended to the packets.
+        if (rowBytes_ != 0) {
+            capacity_ = std::max(kSaveBlock, rowBytes_);
+            plain_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
+        } else {
+            packets_.reserve(kSaveBlock + 2 * n * 3);
         }
     }
-}
+
+    // Adds one row of n words; false when a write failed.
+    bool add(const uint32_t* words, size_t n) {
+        if (rowBytes_ == 0) {
+            tga_encodeRleRow(words, n, packets_);
+            if (packets_.size() < kSaveBlock) return true;
+            const bool ok = write(packets_.data(), packets_.size());
+            packets_.clear();
+            return ok;
+        }
+        if (used_ + rowBytes_ > capacity_ && !flush()) return false;
+        encode(words, n, plain_.get() + used_);
+        used_ += rowBytes_;
+        return true;
+    }
+
+    // Writes what is gathered; false when a write failed.
+    bool flush() {
+        bool ok = true;
+        if (rowBytes_ == 0) {
+            ok = write(packets_.data(), packets_.size());
+            packets_.clear();
+        } else {
+            ok = write(plain_.get(), used_);
+            used_ = 0;
+        }
+        return ok;
+    }
+
+private:
+    void encode(const uint32_t* words, size_t n, uint8_t* out) const {
+        if (savedBytes(format_) == 2) {
+            convert_wordsTo555(words, out, n);
+        } else if (format_ == MODE_RGB_PACKED) {
+            convert_wordsToRgb(words, out, n);
+        } else if (format_ == MODE_TGA) {
+            convert_wordsToBgr(words, out, n);
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                for (int b = 0; b < 4; ++b) out[4 * i + b] = static_cast<uint8_t>(words[i] >> (8 * b));
+            }
+        }
+    }
+    bool write(const uint8_t* bytes, size_t n) { return n == 0 || std::fwrite(bytes, 1, n, file_) == n; }
+
+    FILE* file_;
+    int32_t format_;
+    size_t rowBytes_;
+    size_t capacity_ = 0, used_ = 0;
+    std::unique_ptr<uint8_t[]> plain_;
+    std::vector<uint8_t> packets_;
+};
 
 bool saveArea(FILE* file, int32_t x, int32_t y, int32_t width, int32_t height) {
     const int32_t format = transferState.format;
@@ -279,7 +330,7 @@ bool saveArea(FILE* file, int32_t x, int32_t y, int32_t width, int32_t height) {
     h.y = static_cast<uint32_t>(y);
     if (imageHeader_write(file, &h, nullptr) != 0) return false;
     std::vector<uint32_t> words(static_cast<size_t>(width));
-    std::vector<uint8_t> bytes;
+    SavedRows rows(file, format, words.size());
     for (int32_t r = 0; r < height; ++r) {
         // TGA files (descriptor 0) hold the bottom row first.
         const int32_t row = tga ? y + height - 1 - r : y + r;
@@ -294,10 +345,9 @@ bool saveArea(FILE* file, int32_t x, int32_t y, int32_t width, int32_t height) {
             std::fill(words.begin() + got, words.end(), 0);
             source = words.data();
         }
-        encodeRow(format, source, words.size(), bytes);
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+        if (!rows.add(source, words.size())) return false;
     }
-    return true;
+    return rows.flush();
 }
 
 void getImage(NodeMessage* m) {
@@ -309,7 +359,6 @@ void getImage(NodeMessage* m) {
         nodePrint_printf("PNget_image: error opening file %s\n", path.c_str());
         reply = static_cast<uint32_t>(-1);
     } else {
-        std::setvbuf(file.get(), nullptr, _IOFBF, kFileBuffer);
         const int output = nodeLink.hostOutput;
         nodeLink.hostOutput = 0;
         const bool sizes = width > 0 && height > 0 && x >= 0 && y >= 0;

@@ -3,7 +3,8 @@
 // frame store, node failures answered 4, get_image in formats 1, 2, 19 and
 // 20 read back by put_image and by netpbm's tgatoppm, 5-5-5 TGA saves read
 // back by Pillow and tgatoppm, run-length packets that never cross a row,
-// and get_image's checks.
+// get_image's checks, and large odd-width saves spanning write blocks
+// against Pillow.
 #include "pixel_fixture.h"
 #include "stub_pipe.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 
 namespace renderertest {
 namespace {
@@ -296,6 +298,83 @@ TEST_F(ImageTransfer, GetImageChecksAndEdges) {
     EXPECT_EQ(file.size(), 72u + 60 * 32 * 3);
     EXPECT_EQ(artCall<109>(2, "no/such/dir/x.img", 0, 0, 1, 1), 4);
     EXPECT_EQ(printedCount("PNget_image: error opening file no/such/dir/x.img\n"), 1);
+}
+
+// A frame whose saved rows fill more than one write block and whose rows
+// are read back in several blocks: an odd width (rows not a multiple of 4
+// pixels) of random runs.
+class LargeFrames : public ImageTransfer {
+protected:
+    static constexpr int kW = 1001, kH = 183;
+    void SetUp() override {
+        PixelNode::SetUp();
+        ASSERT_EQ(artCall<131>(kW, kH), 0);
+        std::mt19937 rng(7);
+        uint32_t colour = 0;
+        for (int k = 0; k < kH; ++k) {
+            for (int x = 0; x < kW; ++x) {
+                if (rng() % 3 == 0) colour = static_cast<uint32_t>(rng());
+                frameRow(k)[x] = colour;
+            }
+        }
+    }
+    // The red-green-blue bytes of an area, top row first.
+    static std::string area(int x0, int y0, int w, int h) {
+        std::string out;
+        for (int k = y0; k < y0 + h; ++k) {
+            for (int x = x0; x < x0 + w; ++x) {
+                const uint32_t p = frameRow(k)[x];
+                out += {static_cast<char>(p), static_cast<char>(p >> 8), static_cast<char>(p >> 16)};
+            }
+        }
+        return out;
+    }
+};
+
+// Whole and partial areas in formats 2, 19 and 20: Pillow reads the TGA
+// files as the area, a plain TGA holds the same pixel bytes as Pillow's own
+// save of the area, and put_image of each file gives the area back.
+TEST_F(LargeFrames, SavesSpanningBlocksReadBack) {
+    struct Case {
+        int x, y, w, h;
+    } const areas[] = {{0, 0, kW, kH}, {3, 2, 997, 180}, {1, 0, 1, kH}, {0, 182, kW, 1}};
+    for (const Case& a : areas) {
+        const std::string expected = area(a.x, a.y, a.w, a.h);
+        writeBytes("area.rgb", expected);
+        for (const int format : {2, 19, 20}) {
+            SCOPED_TRACE(std::to_string(format) + " area " + std::to_string(a.x) + "," + std::to_string(a.y) + " " +
+                         std::to_string(a.w) + "x" + std::to_string(a.h));
+            const std::string name = "large" + std::to_string(format) + ".img";
+            ASSERT_EQ(artCall<109>(format, name.c_str(), a.x, a.y, a.w, a.h), 0);
+            const std::string file = readBytes((dir / name).string());
+            if (format != 2) {
+                const std::string size = "(" + std::to_string(a.w) + ", " + std::to_string(a.h) + ")";
+                python("im = Image.open('" + name + "')\nassert im.size == " + size +
+                       "\nopen('back.rgb', 'wb').write(im.convert('RGB').tobytes())\n"
+                       "Image.frombytes('RGB', " + size + ", open('area.rgb', 'rb').read()).save('pillow.tga')\n");
+                EXPECT_TRUE(readBytes((dir / "back.rgb").string()) == expected) << "Pillow reads the area";
+                if (format == 19) {
+                    const std::string pillow = readBytes((dir / "pillow.tga").string());
+                    const size_t bytes = expected.size();
+                    ASSERT_GE(file.size(), 18 + bytes);
+                    ASSERT_GE(pillow.size(), 18 + bytes);
+                    EXPECT_EQ(file.size(), 18 + bytes);
+                    EXPECT_TRUE(file.compare(18, bytes, pillow, 18, bytes) == 0) << "the pixel bytes of Pillow's save";
+                }
+            }
+            const std::vector<uint32_t> before = frame();
+            for (int k = 0; k < kH; ++k) std::fill_n(frameRow(k), kW, 0x5A5A5A5Au);
+            ASSERT_EQ(put(name, 0, 0, -1, -1, a.x, a.y), 0);
+            for (int k = 0; k < kH; ++k) {
+                for (int x = 0; x < kW; ++x) {
+                    const bool inside = x >= a.x && x < a.x + a.w && k >= a.y && k < a.y + a.h;
+                    const uint32_t want = inside ? before[static_cast<size_t>(k) * kW + x] & 0x00FFFFFFu : 0x5A5A5A5Au;
+                    ASSERT_EQ(frameRow(k)[x], want) << x << " " << k;
+                }
+            }
+            for (int k = 0; k < kH; ++k) std::copy_n(before.begin() + static_cast<long>(k) * kW, kW, frameRow(k));
+        }
+    }
 }
 
 TEST(TgaRunLength, EncodedRowsDecodeBack) {

@@ -278,7 +278,7 @@ class MipChains : public BoardFixture {};
 const uint8_t* level(const uint8_t* chain, int i) { return reinterpret_cast<uint8_t* const*>(chain)[i]; }
 
 TEST_F(MipChains, LevelOneWithinOneOfPillowReduce) {
-    for (const auto& [w, h] : {std::pair{64, 32}, std::pair{16, 8}, std::pair{2, 2}}) {
+    for (const auto& [w, h] : {std::pair{64, 32}, std::pair{16, 8}, std::pair{2, 2}, std::pair{34, 18}, std::pair{130, 6}}) {
         const std::string base = pillowImages() + "/mip_" + std::to_string(w) + "x" + std::to_string(h);
         const std::string rgba = readBytes(base + ".rgba"), half = readBytes(base + ".half");
         ASSERT_EQ(rgba.size(), static_cast<size_t>(w * h * 4));
@@ -340,6 +340,71 @@ TEST_F(MipChains, LevelOneWithinOneOfPillowReduce) {
     vennadokTest_failAllocation(2);
     EXPECT_EQ(mipmap_build(words.data(), &chain, 2, 2), 0x8000) << "odd sizes use work rows";
     EXPECT_EQ(vennadokTest_liveTaggedBlocks("Drux"), 0u);
+}
+
+// Every level of chains of many shapes against a plain box filter in the
+// test: halving even sizes averages pairs rounding up, across then down,
+// exactly; other sizes are the area average in double within 1 (the
+// tables weigh in 1/512).  Widths and heights odd, of one texel, and not
+// multiples of 4 or 16 meet every step and tail of the fast row code.
+TEST_F(MipChains, EveryLevelAgainstAPlainBoxFilter) {
+    const std::pair<int, int> sizes[] = {{1, 1},  {2, 1},   {1, 2},  {2, 2},  {3, 3},   {17, 1},  {1, 17},
+                                         {34, 2}, {6, 10},  {31, 5}, {36, 18}, {12, 12}, {20, 20}, {130, 66},
+                                         {2, 64}, {258, 4}, {64, 64}, {33, 65}, {48, 24}};
+    std::mt19937 rng(11);
+    for (const auto& [w, h] : sizes) {
+        std::vector<uint32_t> words(static_cast<size_t>(w) * h);
+        for (auto& t : words) t = static_cast<uint32_t>(rng());
+        uint8_t* chain = nullptr;
+        ASSERT_EQ(mipmap_build(words.data(), &chain, static_cast<float>(w - 1), static_cast<float>(h - 1)), 0);
+        const auto levels = mipmap_levels(w, h);
+        // The previous level as the chain holds it: (x, y, component).
+        auto at = [&](size_t i, int x, int y, int c) {
+            return static_cast<int>(level(chain, static_cast<int>(i))[(static_cast<size_t>(y) * 4 + c) * levels[i].width + x]);
+        };
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    ASSERT_EQ(at(0, x, y, c), static_cast<int>((words[static_cast<size_t>(y) * w + x] >> (8 * c)) & 0xFF))
+                        << w << "x" << h << " at " << x << "," << y;
+                }
+            }
+        }
+        for (size_t i = 1; i < levels.size(); ++i) {
+            const int sw = levels[i - 1].width, sh = levels[i - 1].height, dw = levels[i].width, dh = levels[i].height;
+            const bool even = sw == 2 * dw && sh == 2 * dh;
+            int worst = 0;
+            for (int y = 0; y < dh; ++y) {
+                for (int x = 0; x < dw; ++x) {
+                    for (int c = 0; c < 4; ++c) {
+                        int expected = 0;
+                        if (even) {
+                            auto up = [](int a, int b) { return (a + b + 1) / 2; };
+                            expected = up(up(at(i - 1, 2 * x, 2 * y, c), at(i - 1, 2 * x + 1, 2 * y, c)),
+                                          up(at(i - 1, 2 * x, 2 * y + 1, c), at(i - 1, 2 * x + 1, 2 * y + 1, c)));
+                        } else {
+                            // The share of source cell (sx, sy) in the cell of (x, y).
+                            auto share = [](int s, int n, int d, int m) {
+                                const double lo = std::max(static_cast<double>(s) / n, static_cast<double>(d) / m);
+                                const double hi = std::min(static_cast<double>(s + 1) / n, static_cast<double>(d + 1) / m);
+                                return std::max(0.0, hi - lo) * m;
+                            };
+                            double sum = 0;
+                            for (int sy = 0; sy < sh; ++sy) {
+                                for (int sx = 0; sx < sw; ++sx) {
+                                    sum += at(i - 1, sx, sy, c) * share(sx, sw, x, dw) * share(sy, sh, y, dh);
+                                }
+                            }
+                            expected = static_cast<int>(std::lround(sum));
+                        }
+                        worst = std::max(worst, std::abs(at(i, x, y, c) - expected));
+                    }
+                }
+            }
+            EXPECT_LE(worst, even ? 0 : 1) << w << "x" << h << " level " << i << (even ? " (even)" : "");
+        }
+        mipmap_free(chain);
+    }
 }
 
 // The trilinear sample in double from the level data.
