@@ -17,15 +17,16 @@
 
 namespace {
 
-// Surface cells have three or four corners of at most eight words; the
-// window words gain one (1/w) on the perspective mapping.
+// Surface cells have three or four corners of at most eight words (ten
+// allowed); the window words gain one (1/w) on the perspective mapping.
 constexpr int kMostVertices = 4;
 constexpr int kMostWords = 10;
 constexpr int kMostWindowWords = kMostWords + 1;
 // Each key has one entry, which a newer vertex of that entry takes over:
-// a surface shares a point with the cells of the next row, so the table
-// needs room for about two rows, and stays small enough for the caches.
-constexpr int kEntryBits = 10;
+// a surface shares a point with the cells of the next row, so about two
+// rows of points are alive at a time; with this many entries few of them
+// push out one another.
+constexpr int kEntryBits = 12;
 constexpr uint32_t kEntries = 1u << kEntryBits;
 
 enum class Kept : uint8_t { Window, UsualPath };
@@ -38,12 +39,11 @@ struct Entry {
 };
 
 // How the polygons of one format and shading type go vertex by vertex:
-// transform (with normals or not), then lighting or scaling of words, then
-// projection, and window mapping as the set-up of sendOpcode wants.
+// transform (with normals or not), lighting or not, projection, and
+// window mapping as the set-up of sendOpcode wants.
 struct Path {
     bool normals = false;
     bool light = false;
-    int scaled = 0;  // words from word 3 times 255
     uint16_t sendOpcode = 0;
     int planes = 0;
     int kept = -1;  // words the perspective mapping keeps, -1 snapped
@@ -69,18 +69,11 @@ void forget() {
     }
 }
 
-// The path of opcode under shading type, false for the polygons that need
-// their face (a face normal, culling or two-sided flipping).
+// The path of a cell format (232-244) under shading type, false for the
+// polygons that need their face (a face normal, culling or two-sided
+// flipping).
 bool pathOf(uint16_t opcode, int type, Path& p) {
-    const bool facing = pipeNode.cullOn || pipeNode.twoSidedOn;
-    if (opcode == 248 || opcode == 252) {
-        const bool colours = opcode == 248;
-        p.scaled = colours ? 3 : 1;
-        p.sendOpcode = colours ? 308 : 344;
-        p.planes = colours ? 3 : 1;
-        return true;
-    }
-    if (facing) return false;
+    if (pipeNode.cullOn || pipeNode.twoSidedOn) return false;
     const bool withNormals = opcode == 236 || opcode == 244;
     const bool textured = opcode == 244;
     if (type == 0) {
@@ -122,7 +115,6 @@ bool sameKey(const uint32_t* key, const float* vertex, int words) {
     return true;
 }
 
-
 void copyWords(float* out, const float* in, int words) {
     for (int i = 0; i < words; ++i) out[i] = in[i];
 }
@@ -147,9 +139,6 @@ void carry(const Path& p, const float* in, int count, int words, Entry* const* i
     if (p.light) {
         for (int i = 0; i < count; ++i) pipe_normalize(eye + i * words + 3);
         pipe_lightEach(eye, words, count, eye + 3, words);
-    }
-    for (int i = 0; i < count; ++i) {
-        for (int j = 3; j < 3 + p.scaled; ++j) eye[i * words + j] *= 255.0f;
     }
     pipe_applyProjection(eye, clip);
     if (p.kept >= 0) {
