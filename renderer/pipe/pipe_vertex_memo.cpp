@@ -8,6 +8,7 @@
 #include "pipe_lighting.h"
 #include "pipe_matrix.h"
 #include "pipe_setup.h"
+#include "pipe_surface.h"
 #include "pipe_transform.h"
 
 #include <bit>
@@ -17,10 +18,10 @@
 
 namespace {
 
-// Surface cells have three or four corners of at most eight words (ten
-// allowed); the window words gain one (1/w) on the perspective mapping.
+// Surface cells have three or four corners of at most eight words; the
+// window words gain one (1/w) on the perspective mapping.
 constexpr int kMostVertices = 4;
-constexpr int kMostWords = 10;
+constexpr int kMostWords = kCornerWords;
 constexpr int kMostWindowWords = kMostWords + 1;
 // Each key has one entry, which a newer vertex of that entry takes over:
 // a surface shares a point with the cells of the next row, so about two
@@ -98,8 +99,7 @@ bool pathOf(uint16_t opcode, int type, Path& p) {
 uint32_t slotOf(const float* vertex, int words) {
     static constexpr uint64_t kFactors[kMostWords] = {
         0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull, 0xd6e8feb86659fd93ull,
-        0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull, 0x87c37b91114253d5ull, 0x4cf5ad432745937full,
-        0x94d049bb133111ebull, 0xbf58476d1ce4e5b9ull};
+        0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull, 0x87c37b91114253d5ull, 0x4cf5ad432745937full};
     uint64_t h = 0;
     for (int i = 0; i < words; ++i) h += (std::bit_cast<uint32_t>(vertex[i]) + 1ull) * kFactors[i];
     h ^= h >> 31;
