@@ -6,6 +6,7 @@
 #include "pipe_node.h"
 #include "pipe_primitives.h"
 #include "pipe_surface.h"
+#include "pipe_vertex_memo.h"
 
 #include <algorithm>
 
@@ -19,6 +20,15 @@ struct InternalCall {
     ~InternalCall() { pipeNode.internalCall = false; }
     InternalCall(const InternalCall&) = delete;
     InternalCall& operator=(const InternalCall&) = delete;
+};
+
+// Keeps the vertex memo for its lifetime: nothing the vertices depend on
+// changes while one surface is drawn.
+struct VertexMemo {
+    VertexMemo() { pipe_beginVertexMemo(); }
+    ~VertexMemo() { pipe_endVertexMemo(); }
+    VertexMemo(const VertexMemo&) = delete;
+    VertexMemo& operator=(const VertexMemo&) = delete;
 };
 
 void drawPoints(const SurfaceIterator& it) {
@@ -138,7 +148,11 @@ void pipe_drawSurface(const SurfaceIterator& iterator) {
         drawCurves(iterator.startFirst, iterator.nextFirst);
         drawCurves(iterator.startSecond, iterator.nextSecond);
         break;
-    default: drawCells(iterator); break;
+    default: {
+        const VertexMemo memo;
+        drawCells(iterator);
+        break;
+    }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "board_message.h"
 #include "gl_oracle.h"
 #include "pipe_context.h"
+#include "pipe_primitives.h"
 #include "pipe_surface.h"
 
 #include <GL/glu.h>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace renderertest {
 namespace {
@@ -80,6 +82,31 @@ protected:
             if (corners != nullptr) corners->push_back(q);
         }
         return results;
+    }
+    // The cells of the iterator sent one by one through the polygon handler
+    // outside the driver, so that every vertex of every cell goes the whole
+    // way through transform, lighting, projection, clipping and mapping: the
+    // messages the driver's cells must give.
+    static std::vector<ForwardedMessage> cellsOneByOne(const SurfaceIterator& it, bool parameters, bool normals) {
+        const uint16_t opcode = parameters ? (normals ? 244 : 240) : (normals ? 236 : 232);
+        forwarded().clear();
+        std::array<float, 32> q{};
+        it.startCells();
+        for (int r; (r = it.nextCell(q.data())) != kSurfaceDone;) {
+            const std::vector<int> order = r == kCellQuad ? std::vector<int>{0, 1, 2, 3}
+                                           : r == kCellTriangleFirst ? std::vector<int>{0, 1, 2}
+                                                                     : std::vector<int>{0, 2, 3};
+            std::vector<float> v;
+            for (int k : order) {
+                const float* corner = q.data() + 8 * k;
+                v.insert(v.end(), corner, corner + 3);
+                if (normals) v.insert(v.end(), corner + 3, corner + 6);
+                if (parameters) v.insert(v.end(), corner + 6, corner + 8);
+            }
+            const int count = static_cast<int>(order.size());
+            pipe_drawPolygon(opcode, v.data(), count, static_cast<int>(v.size()) / count * 4);
+        }
+        return forwarded();
     }
     // Geometry of a flat square -5..5 in z = 0 with evenly spaced control points.
     static std::vector<float> flatSquare() {
@@ -392,6 +419,63 @@ TEST_F(PipeSurfaceTest, DriverFormatsByModeAndShadingType) {
     const std::vector<float> square = flatSquare();
     patch(std::vector<float>(square.begin(), square.begin() + 47));
     EXPECT_TRUE(forwarded().empty());
+}
+
+TEST_F(PipeSurfaceTest, DriverCellsGiveTheMessagesOfSeparateCells) {
+    // Lit and unlit, with and without parameters, one directional light or
+    // a point light added with a shiny material, whole or crossing the
+    // right edge of the view, culled: the set-ups of the driver's cells are
+    // those of each cell drawn on its own, word for word.
+    std::mt19937 random(7);
+    const std::vector<float> curved = randomGeometry(random, 6);
+    enum class Scene { Plain, PointLight, AtTheEdge, Culled };
+    const struct {
+        bool sphere;
+        Scene scene;
+    } cases[] = {
+        {true, Scene::Plain},  {true, Scene::PointLight},  {true, Scene::AtTheEdge},  {true, Scene::Culled},
+        {false, Scene::Plain}, {false, Scene::PointLight}, {false, Scene::AtTheEdge}, {false, Scene::Culled},
+    };
+    sphereCounts(24, 13);
+    counts(12, 9);
+    for (const auto& c : cases) {
+        const float shift = c.scene == Scene::AtTheEdge ? (c.sphere ? 9.6f : 7.0f) : 0.0f;
+        if (c.scene == Scene::PointLight) {
+            sendFloats(604, {0.1f, 0.1f, 0.1f, 0.7f, 0.5f, 0.3f, 0.6f, 0.6f, 0.6f, 20, 0, 0});
+            send(584, {1, bits(2), bits(3), bits(4), bits(0.9f), bits(0.8f), bits(0.2f), bits(0.5f)});
+            send(596, {1, 1, 1});
+        }
+        if (c.scene == Scene::Culled) send(576, {1});
+        sendFloats(440, {shift, 0, 0});
+        for (uint32_t m : {3u, 4u}) {
+            for (uint32_t type : {0u, 2u}) {
+                mode(m);
+                shading(type);
+                if (c.sphere) {
+                    send(372, {});
+                } else {
+                    patch(curved);
+                }
+                const std::vector<ForwardedMessage> driver = forwarded();
+                const std::vector<ForwardedMessage> separate =
+                    cellsOneByOne(c.sphere ? pipe_sphereIterator : pipe_patchIterator, m == 4, type >= 2);
+                const std::string where = std::string(c.sphere ? "sphere " : "patch ") +
+                                          std::to_string(static_cast<int>(c.scene)) + " mode " + std::to_string(m) +
+                                          " type " + std::to_string(type);
+                ASSERT_GT(driver.size(), 20u) << where;
+                ASSERT_EQ(driver.size(), separate.size()) << where;
+                for (size_t i = 0; i < driver.size(); ++i) {
+                    ASSERT_EQ(driver[i].opcode, separate[i].opcode) << where << " message " << i;
+                    ASSERT_EQ(driver[i].words, separate[i].words) << where << " message " << i;
+                }
+                forwarded().clear();
+            }
+        }
+        sendFloats(440, {-shift, 0, 0});
+        send(576, {0});
+        send(596, {1, 1, 0});
+        sendFloats(604, {0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+    }
 }
 
 TEST_F(PipeSurfaceTest, OpcodesRecomputeAndRefuse) {
