@@ -35,9 +35,10 @@ OpenTable* xbTable_open(TableState& s, const std::string& owner, const std::stri
                         bool catalog, bool reuse) {
   xbase::Kit& kit = *s.kit;
   std::string path = name;
+  TableIndexFiles indexes;
   if (resolve) {
     std::string file;
-    int rc = sqlCatalog_findTable(s, owner, name, path, file);
+    int rc = sqlCatalog_findTable(s, owner, name, path, file, catalog ? nullptr : &indexes);
     if (rc == kErrUnknownTable) kit.fail(xbase::kErrOpen, "no table " + name + " in the catalog");
     if (rc != 0) return openFailed(s, name);
   }
@@ -55,7 +56,7 @@ OpenTable* xbTable_open(TableState& s, const std::string& owner, const std::stri
   kit.setAutoOpenIndexes(autoOpen);
   if (rc != xbase::kOk) return openFailed(s, name);
   if (kit.memorySize() != 0) kit.optimize();
-  if (!catalog && resolve && sqlCatalog_openIndexes(s, *table, owner, name) != 0) {
+  if (!catalog && resolve && sqlCatalog_openIndexes(s, *table, owner, name, indexes) != 0) {
     table->close();
     return openFailed(s, name);
   }
