@@ -38,10 +38,14 @@ int Table::open(Kit& kit, const std::string& path, std::unique_ptr<Table>& out) 
 }
 
 int Table::openFile(const std::string& given) {
-  std::string path;
-  if (resolveFileCase(given, path) != kOk) return kit_->fail(kErrOpen, "file not found: " + given);
+  // The name as given mostly opens at once; else it is looked for in the
+  // other cases (and one that is there but cannot be opened says so).
+  std::string path = given;
   int64_t size = 0;
-  if (file_.open(path, &size) != kOk) return kit_->fail(kErrOpen, "cannot open file: " + path);
+  if (file_.open(given, &size) != kOk) {
+    if (resolveFileCase(given, path) != kOk) return kit_->fail(kErrOpen, "file not found: " + given);
+    if (path == given || file_.open(path, &size) != kOk) return kit_->fail(kErrOpen, "cannot open file: " + path);
+  }
   path_ = path;
   alias_ = baseName(path);
   for (char& c : alias_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
