@@ -63,11 +63,13 @@ struct TableIndexFiles {
   bool known = false;
   std::vector<std::string> files;
 };
-// The file of a table: path (to open) and FILENAME as stored; with indexes,
-// its index files too where the same record tells them.
+// The file of a table: path (to open) and FILENAME as stored.
 // kErrUnknownTable when the catalog has no such table.
 int sqlCatalog_findTable(TableState& s, const std::string& owner, const std::string& table, std::string& path,
-                         std::string& file, TableIndexFiles* indexes = nullptr);
+                         std::string& file);
+// The index files of the table sqlCatalog_findTable has just found, where
+// its record tells them (nothing between may move the catalog).
+TableIndexFiles sqlCatalog_foundIndexFiles(TableState& s, const std::string& owner, const std::string& table);
 // FILENAME as stored, the owner and COLCOUNT.
 struct TableInfo {
   std::string file;

@@ -44,22 +44,23 @@ std::string positionKey(const std::string& owner, const std::string& table, int 
 }  // namespace
 
 int sqlCatalog_findTable(TableState& s, const std::string& owner, const std::string& table, std::string& path,
-                         std::string& file, TableIndexFiles* indexes) {
+                         std::string& file) {
   int rc = findTableRecord(s, owner, table);
   if (rc != 0) return rc;
   file = catalogText(*s.sqltable, "FILENAME");
   path = !file.empty() && file[0] == '/' ? file : tableState_path(s, file);
-  if (indexes != nullptr) {
-    // The record a walk of CRTB would stop on, when its key is the one
-    // asked for (the owner is matched without regard to case above).
-    const xbase::Table& t = *s.sqltable;
-    *indexes = TableIndexFiles{};
-    indexes->known = s.kind != IndexKind::Ndx &&
-                     catalogOwnerTableKey(catalogText(t, "CREATOR"), catalogText(t, "TABLE")) ==
-                         catalogOwnerTableKey(catalogOwner(owner), table);
-    if (indexes->known) catalogMdxFile(s, indexes->files);
-  }
   return 0;
+}
+
+TableIndexFiles sqlCatalog_foundIndexFiles(TableState& s, const std::string& owner, const std::string& table) {
+  // The record a walk of CRTB would stop on, when its key is the one asked
+  // for (the search for the table matched the owner without regard to case).
+  const xbase::Table& t = *s.sqltable;
+  TableIndexFiles out;
+  out.known = s.kind != IndexKind::Ndx && catalogOwnerTableKey(catalogText(t, "CREATOR"), catalogText(t, "TABLE")) ==
+                                              catalogOwnerTableKey(catalogOwner(owner), table);
+  if (out.known) catalogMdxFile(s, out.files);
+  return out;
 }
 
 int sqlCatalog_tableInfo(TableState& s, const std::string& owner, const std::string& table, TableInfo& out) {

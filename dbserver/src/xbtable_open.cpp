@@ -38,7 +38,7 @@ OpenTable* xbTable_open(TableState& s, const std::string& owner, const std::stri
   TableIndexFiles indexes;
   if (resolve) {
     std::string file;
-    int rc = sqlCatalog_findTable(s, owner, name, path, file, catalog ? nullptr : &indexes);
+    int rc = sqlCatalog_findTable(s, owner, name, path, file);
     if (rc == kErrUnknownTable) kit.fail(xbase::kErrOpen, "no table " + name + " in the catalog");
     if (rc != 0) return openFailed(s, name);
   }
@@ -49,6 +49,7 @@ OpenTable* xbTable_open(TableState& s, const std::string& owner, const std::stri
       return t;
     }
   }
+  if (!catalog && resolve) indexes = sqlCatalog_foundIndexFiles(s, owner, name);
   const bool autoOpen = kit.autoOpenIndexes();
   kit.setAutoOpenIndexes(catalog);
   std::unique_ptr<xbase::Table> table;
