@@ -57,10 +57,19 @@ char sqlCatalog_typeLetter(int sqlType);
 int sqlCatalog_open(TableState& s);
 void sqlCatalog_close(TableState& s);
 
+// The index files of a table as sqlCatalog_indexFiles lists them, taken
+// from the table's own record where that names them (known).
+struct TableIndexFiles {
+  bool known = false;
+  std::vector<std::string> files;
+};
 // The file of a table: path (to open) and FILENAME as stored.
 // kErrUnknownTable when the catalog has no such table.
 int sqlCatalog_findTable(TableState& s, const std::string& owner, const std::string& table, std::string& path,
                          std::string& file);
+// The index files of the table sqlCatalog_findTable has just found, where
+// its record tells them (nothing between may move the catalog).
+TableIndexFiles sqlCatalog_foundIndexFiles(TableState& s, const std::string& owner, const std::string& table);
 // FILENAME as stored, the owner and COLCOUNT.
 struct TableInfo {
   std::string file;
@@ -77,8 +86,10 @@ int sqlCatalog_columnByPosition(TableState& s, const std::string& owner, const s
 int sqlCatalog_columns(TableState& s, const std::string& owner, const std::string& table,
                        std::vector<ColumnInfo>& out);
 
-// Opens the index files the catalog lists for a user table just opened.
-int sqlCatalog_openIndexes(TableState& s, xbase::Table& t, const std::string& owner, const std::string& table);
+// Opens the index files the catalog lists for a user table just opened
+// (those found with the table when known, else looked up).
+int sqlCatalog_openIndexes(TableState& s, xbase::Table& t, const std::string& owner, const std::string& table,
+                           const TableIndexFiles& found);
 
 // File name (without extension) and path of a new table: the folded name,
 // "kvcatalog" as "kvcatlog", a longer name than 8 characters (or one whose

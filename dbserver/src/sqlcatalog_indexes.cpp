@@ -19,6 +19,11 @@ std::string indexPath(TableState& s, const std::string& name) {
 
 }  // namespace
 
+void catalogMdxFile(TableState& s, std::vector<std::string>& files) {
+  std::string mdx = catalogText(*s.sqltable, "MDXFILE");
+  if (!mdx.empty() && mdx[0] != ' ') files.push_back(indexPath(s, mdx));
+}
+
 int sqlCatalog_indexFiles(TableState& s, const std::string& owner, const std::string& table,
                           std::vector<std::string>& files, std::vector<int32_t>* records) {
   files.clear();
@@ -26,8 +31,7 @@ int sqlCatalog_indexFiles(TableState& s, const std::string& owner, const std::st
   const std::string key = catalogOwnerTableKey(catalogOwner(owner), table);
   if (s.kind != IndexKind::Ndx) {
     int rc = catalogWalk(s, *s.sqltable, "CRTB", key, [&]() {
-      std::string mdx = catalogText(*s.sqltable, "MDXFILE");
-      if (!mdx.empty() && mdx[0] != ' ') files.push_back(indexPath(s, mdx));
+      catalogMdxFile(s, files);
       return true;
     });
     return rc == kFailed ? kFailed : 0;
@@ -42,9 +46,11 @@ int sqlCatalog_indexFiles(TableState& s, const std::string& owner, const std::st
   return rc == kFailed ? kFailed : 0;
 }
 
-int sqlCatalog_openIndexes(TableState& s, xbase::Table& t, const std::string& owner, const std::string& table) {
-  std::vector<std::string> files;
-  if (sqlCatalog_indexFiles(s, owner, table, files, nullptr) != 0) return kFailed;
+int sqlCatalog_openIndexes(TableState& s, xbase::Table& t, const std::string& owner, const std::string& table,
+                           const TableIndexFiles& found) {
+  std::vector<std::string> looked;
+  if (!found.known && sqlCatalog_indexFiles(s, owner, table, looked, nullptr) != 0) return kFailed;
+  const std::vector<std::string>& files = found.known ? found.files : looked;
   for (const std::string& f : files)
     if (t.openIndex(f) != xbase::kOk) return kFailed;
   return 0;

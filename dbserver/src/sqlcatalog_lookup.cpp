@@ -52,6 +52,17 @@ int sqlCatalog_findTable(TableState& s, const std::string& owner, const std::str
   return 0;
 }
 
+TableIndexFiles sqlCatalog_foundIndexFiles(TableState& s, const std::string& owner, const std::string& table) {
+  // The record a walk of CRTB would stop on, when its key is the one asked
+  // for (the search for the table matched the owner without regard to case).
+  const xbase::Table& t = *s.sqltable;
+  TableIndexFiles out;
+  out.known = s.kind != IndexKind::Ndx && catalogOwnerTableKey(catalogText(t, "CREATOR"), catalogText(t, "TABLE")) ==
+                                              catalogOwnerTableKey(catalogOwner(owner), table);
+  if (out.known) catalogMdxFile(s, out.files);
+  return out;
+}
+
 int sqlCatalog_tableInfo(TableState& s, const std::string& owner, const std::string& table, TableInfo& out) {
   int rc = findTableRecord(s, owner, table);
   if (rc != 0) return rc;

@@ -30,6 +30,10 @@ int catalogWalk(TableState& s, xbase::Table& t, const char* tag, const std::stri
 // compare routine.
 bool catalogFieldIs(const TableState& s, const xbase::Table& t, const char* field, const std::string& text);
 
+// The index file the current sqltable record names (MDXFILE), if any, as
+// a path to open.
+void catalogMdxFile(TableState& s, std::vector<std::string>& files);
+
 // One catalog record to append: field name and text, in any order.
 using CatalogRecord = std::vector<std::pair<const char*, std::string>>;
 // Appends a record; its number goes to appended. 0 or kFailed.

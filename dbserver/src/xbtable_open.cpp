@@ -35,6 +35,7 @@ OpenTable* xbTable_open(TableState& s, const std::string& owner, const std::stri
                         bool catalog, bool reuse) {
   xbase::Kit& kit = *s.kit;
   std::string path = name;
+  TableIndexFiles indexes;
   if (resolve) {
     std::string file;
     int rc = sqlCatalog_findTable(s, owner, name, path, file);
@@ -48,6 +49,7 @@ OpenTable* xbTable_open(TableState& s, const std::string& owner, const std::stri
       return t;
     }
   }
+  if (!catalog && resolve) indexes = sqlCatalog_foundIndexFiles(s, owner, name);
   const bool autoOpen = kit.autoOpenIndexes();
   kit.setAutoOpenIndexes(catalog);
   std::unique_ptr<xbase::Table> table;
@@ -55,7 +57,7 @@ OpenTable* xbTable_open(TableState& s, const std::string& owner, const std::stri
   kit.setAutoOpenIndexes(autoOpen);
   if (rc != xbase::kOk) return openFailed(s, name);
   if (kit.memorySize() != 0) kit.optimize();
-  if (!catalog && resolve && sqlCatalog_openIndexes(s, *table, owner, name) != 0) {
+  if (!catalog && resolve && sqlCatalog_openIndexes(s, *table, owner, name, indexes) != 0) {
     table->close();
     return openFailed(s, name);
   }

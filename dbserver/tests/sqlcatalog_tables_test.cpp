@@ -381,6 +381,20 @@ TEST_P(CatalogTables, OpensTheIndexFilesTheCatalogLists) {
   ASSERT_EQ(t->table->seek("c"), xbase::kOk);
   EXPECT_EQ(t->table->recno(), 3);
   xbTable_close(state, t);
+  if (kind() != IndexKind::Ndx) {
+    // The table is found whatever the case of its owner, its index file
+    // only under the owner and table key as written ("PUBLIC").
+    ASSERT_EQ(state.sqltable->go(1), xbase::kOk);
+    ASSERT_EQ(state.sqltable->field("CREATOR")->assign("public"), xbase::kOk);
+    ASSERT_EQ(state.sqltable->write(1), xbase::kOk);
+    t = xbTable_open(state, "", "PARTS", true, false, false);
+    ASSERT_NE(t, nullptr) << build.kit.errorText();
+    EXPECT_EQ(t->table->indexCount(), 0);
+    xbTable_close(state, t);
+    ASSERT_EQ(state.sqltable->go(1), xbase::kOk);
+    ASSERT_EQ(state.sqltable->field("CREATOR")->assign("PUBLIC"), xbase::kOk);
+    ASSERT_EQ(state.sqltable->write(1), xbase::kOk);
+  }
   // A listed file that is missing fails the open and says so.
   std::filesystem::remove(db + (kind() == IndexKind::Ndx ? "/partnm.ndx"
                                                          : kind() == IndexKind::Mdx ? "/parts.mdx" : "/parts.cdx"));

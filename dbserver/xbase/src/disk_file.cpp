@@ -28,7 +28,7 @@ DiskFile& DiskFile::operator=(DiskFile&& other) noexcept {
   return *this;
 }
 
-int DiskFile::open(const std::string& path) {
+int DiskFile::open(const std::string& path, int64_t* size) {
   close();
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   bool ro = false;
@@ -42,6 +42,7 @@ int DiskFile::open(const std::string& path) {
     ::close(fd);
     return kErrOpen;
   }
+  if (size) *size = st.st_size;
   fd_ = fd;
   readOnly_ = ro;
   path_ = path;

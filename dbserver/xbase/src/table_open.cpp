@@ -14,6 +14,8 @@ namespace xbase {
 
 namespace {
 
+// The bytes read at once from the start of a table on opening.
+constexpr int64_t kHeaderRead = 4096;
 
 // Types whose bytes are binary numbers: blank is all zeros.
 bool blanksToZero(char type, uint8_t version) {
@@ -36,9 +38,14 @@ int Table::open(Kit& kit, const std::string& path, std::unique_ptr<Table>& out) 
 }
 
 int Table::openFile(const std::string& given) {
-  std::string path;
-  if (resolveFileCase(given, path) != kOk) return kit_->fail(kErrOpen, "file not found: " + given);
-  if (file_.open(path) != kOk) return kit_->fail(kErrOpen, "cannot open file: " + path);
+  // The name as given mostly opens at once; else it is looked for in the
+  // other cases (and one that is there but cannot be opened says so).
+  std::string path = given;
+  int64_t size = 0;
+  if (file_.open(given, &size) != kOk) {
+    if (resolveFileCase(given, path) != kOk) return kit_->fail(kErrOpen, "file not found: " + given);
+    if (path == given || file_.open(path, &size) != kOk) return kit_->fail(kErrOpen, "cannot open file: " + path);
+  }
   path_ = path;
   alias_ = baseName(path);
   for (char& c : alias_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -49,7 +56,15 @@ int Table::openFile(const std::string& given) {
     file_.close();
     return kit_->fail(rc == kLocked ? kLocked : kErrLock, "table in use by another user: " + path);
   }
-  rc = readHeader();
+  // Alone on the file its count is never read again: the size as it is now
+  // that no other open can change it.  Shared, the size from the open
+  // serves as well as a later one; the count is read again when needed.
+  if (exclusive_ && file_.size(size) != kOk) {
+    file_.close();
+    return kit_->fail(kErrRead, "cannot read " + path_);
+  }
+  std::vector<uint8_t> start;
+  rc = readHeader(size, start);
   if (rc == kOk) rc = openMemo();
   if (rc == kOk) rc = openProductionIndex();
   if (rc != kOk) {
@@ -58,25 +73,31 @@ int Table::openFile(const std::string& given) {
     file_.close();
     return rc;
   }
+  // On the first record; its bytes mostly came in the read of the header.
+  const size_t first = header_.headerLength;
+  if (!selected_ && count_ > 0 && start.size() >= first + record_.size()) {
+    std::memcpy(record_.data(), start.data() + first, record_.size());
+    recno_ = 1;
+    eof_ = bof_ = changed_ = false;
+    return kOk;
+  }
   top();
   return kOk;
 }
 
-int Table::readHeader() {
-  int64_t size = 0;
-  if (file_.size(size) != kOk) return kit_->fail(kErrRead, "cannot read " + path_);
-  uint8_t prologue[kDbfPrologue];
+int Table::readHeader(int64_t size, std::vector<uint8_t>& bytes) {
+  // One read mostly holds the prologue, every descriptor and the first
+  // record; a longer header is read again whole.
+  bytes.resize(static_cast<size_t>(std::clamp<int64_t>(size, 0, kHeaderRead)));
   size_t got = 0;
-  file_.readSome(0, prologue, sizeof prologue, got);
-  std::string why;
-  size_t need = dbfHeaderLengthNeeded(prologue, got);
-  std::vector<uint8_t> bytes;
-  if (need >= kDbfPrologue && static_cast<int64_t>(need) <= size) {
+  file_.readSome(0, bytes.data(), bytes.size(), got);
+  bytes.resize(got);
+  size_t need = dbfHeaderLengthNeeded(bytes.data(), got);
+  if (need > got && static_cast<int64_t>(need) <= size) {
     bytes.resize(need);
     if (file_.readExact(0, bytes.data(), need) != kOk) bytes.clear();
-  } else {
-    bytes.assign(prologue, prologue + got);
   }
+  std::string why;
   if (parseDbfHeader(bytes.data(), bytes.size(), size, header_, why) != kOk)
     return kit_->fail(kErrFormat, why + ": " + path_);
   fields_.clear();

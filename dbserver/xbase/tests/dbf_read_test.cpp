@@ -14,6 +14,9 @@ using namespace xbase_test;
 
 namespace {
 
+// A character field's stored text: padded with blanks.
+std::string dbfText(const std::string& text, int width) { return text + std::string(width - text.size(), ' '); }
+
 struct SampleFiles {
   const char* table;
   const char* beside;  // memo file to copy too, or nullptr
@@ -146,6 +149,69 @@ TEST(XbaseRealFileHeaders, RecordCountPastTheEndReadsTheRecordsPresent) {
   EXPECT_EQ(n, 5);
   EXPECT_EQ(t->go(6), kEof);
   EXPECT_TRUE(t->eof());
+}
+
+// An opened table stands on its first record whether the header and that
+// record come in the first read of the file, the record runs past it, or
+// the header itself does; an empty table opens at its end.
+TEST(XbaseRealFileHeaders, OpenedTableStandsOnItsFirstRecord) {
+  constexpr int kFirstRead = 4096;  // bytes the open reads at once
+  constexpr int kWidth = 8;
+  auto specs = [](int n) {
+    std::vector<FieldSpec> f;
+    for (int i = 0; i < n; ++i) f.push_back({"F" + std::to_string(i), 'C', kWidth, 0});
+    return f;
+  };
+  TempDir dir;
+  Kit kit;
+  std::unique_ptr<Table> t;
+  // What the header takes besides its descriptors, from a one-field table.
+  ASSERT_EQ(Table::create(kit, dir.file("probe.dbf"), specs(1), {}, t), kOk) << kit.errorText();
+  const int extra = t->header().headerLength - 32;
+  t->close();
+  const int fit = (kFirstRead - extra) / 32;  // the most descriptors within the read
+  struct Case {
+    const char* what;
+    int fields;
+    int rows;
+  };
+  const std::vector<Case> cases = {
+      {"header and record in the read", 3, 2},
+      {"record past the read", fit, 2},
+      {"header past the read", fit + 20, 2},
+      {"no records", 3, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.file(std::to_string(c.fields) + "_" + std::to_string(c.rows) + ".dbf");
+    ASSERT_EQ(Table::create(kit, path, specs(c.fields), {}, t), kOk) << c.what << ": " << kit.errorText();
+    const int header = t->header().headerLength;
+    for (int r = 0; r < c.rows; ++r) {
+      ASSERT_EQ(t->appendStart(), kOk) << c.what;
+      for (int i = 1; i <= c.fields; ++i) t->field(i)->assign("r" + std::to_string(r) + "f" + std::to_string(i));
+      ASSERT_EQ(t->append(), kOk) << c.what;
+    }
+    ASSERT_EQ(t->close(), kOk) << c.what;
+    if (c.fields == fit) {
+      EXPECT_LE(header, kFirstRead) << c.what;
+      EXPECT_GT(header + 1 + kWidth * c.fields, kFirstRead) << c.what;
+    } else if (c.fields > fit) {
+      EXPECT_GT(header, kFirstRead) << c.what;
+    }
+
+    ASSERT_EQ(Table::open(kit, path, t), kOk) << c.what << ": " << kit.errorText();
+    EXPECT_EQ(t->fieldCount(), c.fields) << c.what;
+    if (c.rows == 0) {
+      EXPECT_TRUE(t->eof()) << c.what;
+      EXPECT_EQ(t->recno(), 1) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(t->eof()) << c.what;
+    EXPECT_EQ(t->recno(), 1) << c.what;
+    for (int i : {1, c.fields}) EXPECT_EQ(t->field(i)->text(), dbfText("r0f" + std::to_string(i), kWidth)) << c.what;
+    ASSERT_EQ(t->skip(), kOk) << c.what;
+    EXPECT_EQ(t->field(c.fields)->text(), dbfText("r1f" + std::to_string(c.fields), kWidth)) << c.what;
+    EXPECT_EQ(t->skip(), kEof) << c.what;
+  }
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ class DiskFile {
   DiskFile& operator=(DiskFile&& other) noexcept;
 
   // Opens for reading and writing; when the file may not be written it is
-  // opened for reading only and readOnly() says so. kErrOpen when neither.
-  int open(const std::string& path);
+  // opened for reading only and readOnly() says so. kErrOpen when neither
+  // (or when it is no regular file). size, when given, receives its size.
+  int open(const std::string& path, int64_t* size = nullptr);
   // Opens for reading only.
   int openReadOnly(const std::string& path);
   // Creates (or empties) the file for reading and writing. kErrCreate.

@@ -171,7 +171,8 @@ class Table {
  private:
   explicit Table(Kit& kit) : kit_(&kit) {}
   int openFile(const std::string& path);
-  int readHeader();
+  // The header from the start of a file of size bytes, read into bytes.
+  int readHeader(int64_t size, std::vector<uint8_t>& bytes);
   int openMemo();
   int openProductionIndex();
   int readRecord(int32_t n);
