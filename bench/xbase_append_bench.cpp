@@ -11,10 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
+#include "support/bench_ratio.h"
 #include "support/xbase_index_bench.h"
 #include "xbase/index_cdx.h"
 #include "xbase/index_mdx.h"
@@ -134,29 +133,6 @@ void sqliteInserts(benchmark::State& state, int rows) {
   state.counters["appends"] = kAppends;
 }
 
-// Keeps the fastest of each benchmark's repetitions (the machine is shared
-// and noisy) and prints ratios between them.
-class MinReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      double t = r.GetAdjustedRealTime();
-      auto [it, fresh] = best_.emplace(r.run_name.function_name, t);
-      if (!fresh && t < it->second) it->second = t;
-    }
-  }
-  void printRatio(const std::string& ours, const std::string& peer, const char* what) const {
-    auto a = best_.find(ours), b = best_.find(peer);
-    if (a == best_.end() || b == best_.end() || b->second <= 0) return;
-    std::printf("%-16s %.2fx the time of %s (%s)\n", ours.c_str(), a->second / b->second, peer.c_str(), what);
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,13 +148,13 @@ int main(int argc, char** argv) {
   reg("CdxAppendSmall", [](benchmark::State& s) { appendRows<Cdx>(s, kSmallRows); });
   reg("SqliteInsertLarge", [large](benchmark::State& s) { sqliteInserts(s, large); });
   benchmark::Initialize(&argc, argv);
-  MinReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   for (const char* kind : {"Ndx", "Mdx", "Cdx"}) {
     std::string large = std::string(kind) + "AppendLarge", small = std::string(kind) + "AppendSmall";
-    reporter.printRatio(large, "SqliteInsertLarge", "10,000 shared appends, one index; fastest of 3");
-    reporter.printRatio(large, small, "growth of the append cost with the table; fastest of 3");
+    reporter.printRatio(large.c_str(), "SqliteInsertLarge", "10,000 shared appends, one index; fastest of 3", 16);
+    reporter.printRatio(large.c_str(), small.c_str(), "growth of the append cost with the table; fastest of 3", 16);
   }
   benchmark::Shutdown();
   return 0;

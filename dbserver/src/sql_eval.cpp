@@ -89,17 +89,9 @@ bool expressionNumber(std::string_view t, double& out) {
         if (i == t.size() || (t[i] != '-' && t[i] != '+')) break;
         negative = negative != (t[i] == '-');
     }
-    const size_t from = i;
-    if (i < t.size() && t[i] == '.' && !(i + 1 < t.size() && isDigit(t[i + 1]))) return false;
-    for (; i < t.size() && isDigit(t[i]); ++i) {
-    }
-    if (i < t.size() && t[i] == '.')
-        for (++i; i < t.size() && isDigit(t[i]); ++i) {
-        }
-    const size_t to = i;
-    while (i < t.size() && t[i] == ' ') ++i;
-    if (to == from || i != t.size()) return false;
-    if (!plainNumber(t.substr(from, to - from), out)) return false;
+    size_t to = t.size();
+    while (to > i && t[to - 1] == ' ') --to;
+    if (!plainNumber(t.substr(i, to - i), out)) return false;
     if (negative) out = -out;
     return true;
 }

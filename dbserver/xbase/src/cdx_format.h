@@ -26,6 +26,8 @@ inline constexpr uint32_t kCdxHeaderSize = 1024;
 inline constexpr int kCdxMaxKey = 240;
 inline constexpr int kCdxTagNameLength = 10;
 inline constexpr uint32_t kCdxNone = 0xFFFFFFFFu;  // no sibling node
+// The deepest a node of a sound tree lies below its root; deeper is damage.
+inline constexpr size_t kCdxMaxDepth = 24;
 
 // Option bits of a tag header.
 inline constexpr uint8_t kCdxUnique = 0x01;

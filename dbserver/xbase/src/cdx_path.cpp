@@ -15,8 +15,6 @@ namespace xbase {
 
 namespace {
 
-constexpr size_t kMaxDepth = 24;  // interior levels; more is damage
-
 int compareEntries(std::string_view ka, uint32_t ra, std::string_view kb, uint32_t rb) {
   int c = ka.compare(kb);
   if (c != 0) return c;
@@ -80,7 +78,7 @@ int CdxTag::pathDescend(uint32_t at, Descent how, const Bound* b) {
                                            : firstNotBefore(*n, *b);
       return kOk;
     }
-    if (path_.steps.size() >= kMaxDepth) return kErrIndex;
+    if (path_.steps.size() >= kCdxMaxDepth) return kErrIndex;
     size_t i = how == Descent::First ? 0
                : how == Descent::Last ? count - 1
                                       : std::min(firstNotBefore(*n, *b), count - 1);

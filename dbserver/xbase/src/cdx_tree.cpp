@@ -10,8 +10,6 @@ namespace xbase {
 
 namespace {
 
-constexpr int kMaxDepth = 24;
-
 struct TreeWalk {
   const CdxBlocks& blocks;
   int keyLength;
@@ -21,7 +19,7 @@ struct TreeWalk {
   std::set<uint32_t> seen;
 
   int visit(uint32_t offset, int depth, bool isRoot) {
-    if (depth > kMaxDepth || !seen.insert(offset).second) return kErrIndex;
+    if (depth > int(kCdxMaxDepth) || !seen.insert(offset).second) return kErrIndex;
     uint8_t block[kCdxNodeSize];
     int rc = blocks.read(offset, kCdxNodeSize, block);
     if (rc != kOk) return rc;

@@ -6,13 +6,13 @@
 #include "gdilite_codepage.h"
 #include "gdilite_drawing_object.h"
 #include "gdilite_font_face.h"
+#include "gdilite_live_registry.h"
 #include "gdilite_math.h"
 #include "w32lite_file.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <set>
 
 using namespace gdilite::detail;
 
@@ -32,13 +32,8 @@ constexpr int32_t kMicrometresWidth = 508000, kMicrometresHeight = 285750;
 // A LogFontPanose: the logical font and the fields after it (zero here).
 constexpr size_t kLogFontPanoseSize = 320;
 
-struct DcRegistry {
-    std::mutex lock;
-    std::set<GdiEnhMetaDc*> live;
-};
-
-DcRegistry& registry() {
-    static DcRegistry r;
+LiveRegistry<GdiEnhMetaDc>& registry() {
+    static LiveRegistry<GdiEnhMetaDc> r;
     return r;
 }
 
@@ -124,17 +119,9 @@ BOOL record(GdiEnhMetaDc& c, Call call) {
 
 }  // namespace
 
-GdiEnhMetaDc::GdiEnhMetaDc() {
-    DcRegistry& r = registry();
-    std::lock_guard guard(r.lock);
-    r.live.insert(this);
-}
+GdiEnhMetaDc::GdiEnhMetaDc() { registry().enter(this); }
 
-GdiEnhMetaDc::~GdiEnhMetaDc() {
-    DcRegistry& r = registry();
-    std::lock_guard guard(r.lock);
-    r.live.erase(this);
-}
+GdiEnhMetaDc::~GdiEnhMetaDc() { registry().leave(this); }
 
 void GdiEnhMetaDc::emit(uint32_t type, const std::vector<uint32_t>& params) {
     putDword(bits, type);
@@ -285,15 +272,13 @@ std::shared_ptr<GdiEnhMetaDc> enhancedContextOf(HDC dc) {
 }
 
 void forgetEnhancedObject(const GdiDrawObject* object) {
-    DcRegistry& r = registry();
-    std::lock_guard guard(r.lock);
-    for (GdiEnhMetaDc* c : r.live) {
-        std::lock_guard dcGuard(c->lock);
-        const int index = c->indexOf(object);
-        if (index > 0) c->freeIndex(static_cast<uint32_t>(index));
-        for (HGDIOBJ& s : c->selected)
+    registry().forEach([object](GdiEnhMetaDc& c) {
+        std::lock_guard dcGuard(c.lock);
+        const int index = c.indexOf(object);
+        if (index > 0) c.freeIndex(static_cast<uint32_t>(index));
+        for (HGDIOBJ& s : c.selected)
             if (s == object) s = nullptr;
-    }
+    });
 }
 
 }  // namespace gdilite::detail

@@ -4,6 +4,7 @@
 #include "gdilite_drawing_object.h"
 #include "gdilite_enh_metafile_dc.h"
 #include "gdilite_metafile_dc.h"
+#include "gdilite_live_registry.h"
 
 #include "w32lite_file.h"
 
@@ -11,20 +12,14 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
-#include <set>
 #include <unistd.h>
 
 using namespace gdilite::detail;
 
 namespace {
 
-struct DcRegistry {
-    std::mutex lock;
-    std::set<GdiMetaDc*> live;
-};
-
-DcRegistry& registry() {
-    static DcRegistry r;
+LiveRegistry<GdiMetaDc>& registry() {
+    static LiveRegistry<GdiMetaDc> r;
     return r;
 }
 
@@ -77,17 +72,9 @@ BOOL polyRecord(HDC dc, uint16_t function, const POINT* points, int count) {
 
 }  // namespace
 
-GdiMetaDc::GdiMetaDc() {
-    DcRegistry& r = registry();
-    std::lock_guard guard(r.lock);
-    r.live.insert(this);
-}
+GdiMetaDc::GdiMetaDc() { registry().enter(this); }
 
-GdiMetaDc::~GdiMetaDc() {
-    DcRegistry& r = registry();
-    std::lock_guard guard(r.lock);
-    r.live.erase(this);
-}
+GdiMetaDc::~GdiMetaDc() { registry().leave(this); }
 
 void GdiMetaDc::emit(uint16_t function, const uint16_t* params, size_t count) {
     const auto words = static_cast<uint32_t>(3 + count);
@@ -136,15 +123,13 @@ bool writeDiskMetafile(const std::string& path, const std::vector<uint8_t>& bits
 
 void forgetObject(const GdiDrawObject* object) {
     forgetEnhancedObject(object);
-    DcRegistry& r = registry();
-    std::lock_guard guard(r.lock);
-    for (GdiMetaDc* c : r.live) {
-        std::lock_guard dcGuard(c->lock);
-        const int slot = c->slotOf(object);
-        if (slot >= 0) c->freeSlot(static_cast<uint16_t>(slot));
-        for (HGDIOBJ& s : c->selected)
+    registry().forEach([object](GdiMetaDc& c) {
+        std::lock_guard dcGuard(c.lock);
+        const int slot = c.slotOf(object);
+        if (slot >= 0) c.freeSlot(static_cast<uint16_t>(slot));
+        for (HGDIOBJ& s : c.selected)
             if (s == object) s = nullptr;
-    }
+    });
 }
 
 }  // namespace gdilite::detail
@@ -152,9 +137,7 @@ void forgetObject(const GdiDrawObject* object) {
 namespace gdilite {
 
 size_t liveMetafileContexts() {
-    DcRegistry& r = registry();
-    std::lock_guard guard(r.lock);
-    return r.live.size();
+    return registry().size();
 }
 
 }  // namespace gdilite
