@@ -224,7 +224,8 @@ int Table::writeRecords(const int32_t* numbers, size_t count, const uint8_t* ima
       const int stamped = writeHeaderDate(false, 0);
       if (rc == kOk) rc = stamped;
     }
-    releaseIndexFiles(held);
+    const int released = releaseIndexFiles(held);
+    if (rc == kOk) rc = released;
   }
   // The buffer follows its record's last new bytes.
   for (size_t i = written; i-- > 0;) {

@@ -14,9 +14,11 @@
 #include <csignal>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "index_test_support.h"
 #include "xbase/bytes.h"
@@ -184,7 +186,10 @@ TEST_P(XbasePagedIndex, TwoSharedOpensChangingInTurnKeepTheTagRight) {
 
 // The kinds that write pages while the index lock is held (a compound
 // index keeps its changes until the lock ends).
-class XbasePagedWrites : public XbasePagedIndex {};
+class XbasePagedWrites : public XbasePagedIndex {
+ protected:
+  void expectFailedPageWriteReported(const std::function<bool(Open&)>& change);
+};
 
 TEST_P(XbasePagedWrites, AHalfWrittenIndexIsRefusedAndBuiltAgain) {
   create();
@@ -329,10 +334,11 @@ TEST_P(XbasePagedWrites, LongRunsOfOneKeyKeepRecordOrder) {
   expectRight(*o.t, "after the runs grew");
 }
 
-// A locked change keeps its pages until the lock ends; when writing them
-// fails there (here the file may not grow), unlock says so and the header
-// keeps the mark of a change under way.
-TEST_P(XbasePagedWrites, APageWriteFailingAtTheLocksEndIsReported) {
+// Fills the index past the table's size, then lets a child process whose
+// files may not grow beyond that make change (true when it failed); the
+// failure must name the index write, and the index then keeps the mark of
+// a change under way.
+void XbasePagedWrites::expectFailedPageWriteReported(const std::function<bool(Open&)>& change) {
   create();
   {
     Open o;
@@ -350,15 +356,8 @@ TEST_P(XbasePagedWrites, APageWriteFailingAtTheLocksEndIsReported) {
     limit.rlim_cur = limit.rlim_max = indexSize;
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
     Open o;
-    if (open(o) != kOk || o.t->lockIndexes() != kOk) _exit(3);
-    bool failed = false;
-    // Keys past the last: the tree grows at the file's end.
-    for (int i = 0; i < 400 && !failed; ++i) {
-      if (o.t->appendStart() != kOk) _exit(4);
-      o.t->field("NAME")->assign("m" + std::to_string(10000 + i));
-      failed = o.t->append() != kOk;
-    }
-    failed = o.t->unlock() != kOk || failed;
+    if (open(o) != kOk) _exit(3);
+    const bool failed = change(o);
     _exit(failed && o.kit.errorText().find("cannot write index") != std::string::npos ? 0 : 5);
   }
   int status = 0;
@@ -368,6 +367,45 @@ TEST_P(XbasePagedWrites, APageWriteFailingAtTheLocksEndIsReported) {
   Open again;
   EXPECT_EQ(open(again), kErrIndex);
   EXPECT_NE(again.kit.errorText().find("half-written"), std::string::npos) << again.kit.errorText();
+}
+
+// A locked change keeps its pages until the lock ends; when writing them
+// fails there (here the file may not grow), unlock says so and the header
+// keeps the mark of a change under way.
+TEST_P(XbasePagedWrites, APageWriteFailingAtTheLocksEndIsReported) {
+  expectFailedPageWriteReported([](Open& o) {
+    if (o.t->lockIndexes() != kOk) _exit(3);
+    bool failed = false;
+    // Keys past the last: the tree grows at the file's end.
+    for (int i = 0; i < 400 && !failed; ++i) {
+      if (o.t->appendStart() != kOk) _exit(4);
+      o.t->field("NAME")->assign("m" + std::to_string(10000 + i));
+      failed = o.t->append() != kOk;
+    }
+    return o.t->unlock() != kOk || failed;
+  });
+}
+
+// The same for many records written by one call under the file lock: the
+// call takes the index lock itself, and its end must report the failure.
+TEST_P(XbasePagedWrites, APageWriteFailingAtTheEndOfAManyRecordWriteIsReported) {
+  expectFailedPageWriteReported([](Open& o) {
+    if (o.t->lockFile() != kOk) _exit(3);
+    const Field* name = o.t->field("NAME");
+    std::vector<int32_t> numbers;
+    std::vector<uint8_t> images;
+    // Keys past the last again.
+    for (int32_t n = 1; n <= 400; ++n) {
+      std::vector<uint8_t> image;
+      if (o.t->recordImage(n, image) != kOk) _exit(4);
+      const std::string key = "m" + std::to_string(10000 + n);
+      std::memset(image.data() + name->offset(), ' ', static_cast<size_t>(name->length()));
+      std::memcpy(image.data() + name->offset(), key.data(), key.size());
+      numbers.push_back(n);
+      images.insert(images.end(), image.begin(), image.end());
+    }
+    return o.t->writeRecords(numbers.data(), numbers.size(), images.data()) != kOk;
+  });
 }
 
 std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
