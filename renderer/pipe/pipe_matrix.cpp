@@ -84,8 +84,7 @@ void pipe_updateNormalMatrix(const float* m, float* n) {
     const float cof[9] = {e * i - f * h, f * g - d * i, d * h - e * g,
                           c * h - b * i, a * i - c * g, b * g - a * h,
                           b * f - c * e, c * d - a * f, a * e - b * d};
-    // The same sum as pipe_upperDeterminant, term by term.
-    const float det = a * cof[0] + b * cof[1] + c * cof[2];
+    const float det = pipe_upperDeterminant(m);
     if (det == 0.0f) {
         nodePrint_fprintf(stderr, "Failed to invert 3x3 matrix.");
         return;

@@ -26,8 +26,8 @@ void pipe_translate(float* m, float x, float y, float z);
 void pipe_translateZ(float* m, float z);
 // Multiplies column `column` of m by factor.
 void pipe_scaleColumn(float* m, int column, float factor);
-// The determinant of the upper 3x3 of m, exactly as pipe_updateNormalMatrix
-// computes it.
+// The determinant of the upper 3x3 of m (pipe_updateNormalMatrix inverts
+// by it).
 inline float pipe_upperDeterminant(const float* m) {
     const float a = m[0], b = m[1], c = m[2];
     const float d = m[4], e = m[5], f = m[6];
