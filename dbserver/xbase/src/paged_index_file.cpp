@@ -127,6 +127,10 @@ int PagedIndexFile::writePage(uint32_t number) {
     dirtyAt_[number] = ++changes_;
     return kOk;
   }
+  return writeNode(number);
+}
+
+int PagedIndexFile::writeNode(uint32_t number) {
   const size_t at = size_t(number) * 512;
   const size_t bytes = size_t(pagesPerNode()) * 512;
   if (file_.writeAt(static_cast<int64_t>(at), image_.data() + at, bytes) != kOk) {
@@ -139,14 +143,8 @@ int PagedIndexFile::writePage(uint32_t number) {
 
 int PagedIndexFile::writeDirty() {
   std::sort(dirty_.begin(), dirty_.end(), [&](uint32_t a, uint32_t b) { return dirtyAt_[a] < dirtyAt_[b]; });
-  const size_t bytes = size_t(pagesPerNode()) * 512;
   for (uint32_t number : dirty_) {
-    const size_t at = size_t(number) * 512;
-    if (file_.writeAt(static_cast<int64_t>(at), image_.data() + at, bytes) != kOk) {
-      writeFailed_ = true;
-      watch_.forget();
-      return table_.kit().fail(kErrWrite, "cannot write index " + path_);
-    }
+    if (int rc = writeNode(number); rc != kOk) return rc;
   }
   for (uint32_t number : dirty_) dirtyAt_[number] = 0;
   dirty_.clear();

@@ -97,6 +97,8 @@ class PagedIndexFile : public IndexFile, public EntryOwner, public PageSource {
 
  private:
   int damaged();
+  // Writes the node at page number from the image; a failure is kept.
+  int writeNode(uint32_t number);
   // Writes the pages changed under the lock, in the order of their last change.
   int writeDirty();
   // In shared use: the header words as the file holds them now, and a new
