@@ -125,7 +125,6 @@ class CdxTag : public IndexTag {
 
   // The entry of the record computed, the tag read in.
   int loadedEntry(const RecordView& record, CdxEntry& out, bool& included);
-  size_t count() const;
   bool empty() const { return leaves_.empty() || (leaves_.size() == 1 && leaves_[0].entries.empty()); }
   Place lowerBound(const CdxEntry& e) const;
   Place boundPlace(const Bound& b) const;

@@ -112,12 +112,6 @@ int CdxTag::reload() {
   return kOk;
 }
 
-size_t CdxTag::count() const {
-  size_t n = 0;
-  for (const CdxLeaf& l : leaves_) n += l.entries.size();
-  return n;
-}
-
 bool CdxTag::Bound::before(std::string_view k, uint32_t r) const {
   switch (kind) {
     case KeyBelow: return k < key;
