@@ -18,6 +18,7 @@
 #include "rsccompiler/options.h"
 #include "toollib/args.h"
 #include "toollib/fileutil.h"
+#include "toollib/link_target.h"
 
 namespace {
 
@@ -46,18 +47,6 @@ std::string tempFolder() {
   std::string folder = dir && *dir ? dir : "/tmp";
   if (folder.back() != '/') folder += '/';
   return folder;
-}
-
-// The name the finished file takes: a symbolic link to a regular file is
-// followed, so that the file it names is replaced and the link stays.
-std::string finalName(const std::string& name) {
-  struct stat st{};
-  if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
-  char* real = realpath(name.c_str(), nullptr);
-  if (!real) return name;
-  std::string resolved = real;
-  std::free(real);
-  return resolved;
 }
 
 [[noreturn]] void workFileFailed(const std::string& workName) {
@@ -115,7 +104,7 @@ std::string rscOut_outputName() {
 
 FILE* rscOut_openFile(const char* name) {
   if (output.stream) return output.stream;
-  output.target = finalName(name);
+  output.target = fileUtil_linkTarget(name);
   struct stat st{};
   output.copyOver = stat(output.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
   if (output.copyOver && S_ISDIR(st.st_mode)) {
@@ -194,7 +183,7 @@ bool rscOut_sameFile(const std::string& a, const std::string& b) {
 }
 
 int rscOut_replaceFile(const char* name, const std::string& bytes) {
-  const std::string target = finalName(name);
+  const std::string target = fileUtil_linkTarget(name);
   struct stat st{};
   if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     // A device or a pipe: written straight through, never removed.

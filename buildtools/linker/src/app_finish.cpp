@@ -147,5 +147,7 @@ void linkFinishApplication(LinkState& s) {
   s.output = 0;
   s.stream = nullptr;
   rscMgr_closeFile(handle);
+  const bool placed = linkOutput_commit(s.appPlace);
   linkSignal_setOutput(nullptr);
+  if (!placed) linkFatalError("Unable to create output file.");
 }

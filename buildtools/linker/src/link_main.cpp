@@ -29,7 +29,6 @@ void runLink(LinkState& s) {
   linkCreateWorkFile(s);
   linkBuildOutputNames(s);
   linkCheckOutputsAreNotInputs(s);
-  std::remove(s.appFile.c_str());
   linkFirstPass(s);
   s.codeSize = s.codeBase;
   s.dataSize = s.dataBase;
@@ -52,8 +51,8 @@ void runLink(LinkState& s) {
     }
     std::fflush(stdout);
     std::fputs("Unrecoverable errors detected.  Output file not created.\n", stderr);
-    std::remove(s.appFile.c_str());
-    linkSignal_setOutput(nullptr);
+    // Only the work file goes: an older file of the name stays as it was.
+    linkSignal_removeOutput();
   }
   if (s.options.mapBits) linkWriteMapFile(s);
 }

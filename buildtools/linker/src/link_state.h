@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output_place.h"
 #include "archive/object_file.h"
 #include "symbol_table.h"
 #include "toollib/containers.h"
@@ -101,6 +102,7 @@ struct LinkState {
   std::string currentFile, currentDisplay;
   bool errorFlag = false;
   std::string appFile, mapFile;
+  OutputPlace appPlace;  // where the application file is written until it is whole
   int32_t output = 0;  // resource-file handle of the application file
   FILE* work = nullptr;
   std::vector<char> workBuffer;  // the work stream's buffer (lives as long as the stream)

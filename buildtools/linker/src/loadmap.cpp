@@ -73,8 +73,10 @@ bool byLocation(const LinkSymbol* a, const LinkSymbol* b) {
 
 void linkWriteMapFile(LinkState& s) {
   linkProgress(2, "Creating map file.\n");
-  FILE* map = std::fopen(s.mapFile.c_str(), "w");
+  OutputPlace place;
+  FILE* map = linkOutput_place(s.mapFile, place) ? std::fopen(place.written.c_str(), "w") : nullptr;
   if (!map) {
+    linkOutput_discard(place);
     std::fflush(stdout);
     std::fprintf(stderr, "Unable to open map file %s\n", s.mapFile.c_str());
     return;
@@ -96,12 +98,13 @@ void linkWriteMapFile(LinkState& s) {
     std::stable_sort(sorted.begin(), sorted.end(), byLocation);
     writeList(map, s, sorted);
   }
-  // A map cut short (a full disk) is reported and removed, not left behind.
+  // A map cut short (a full disk) is reported and its work file removed;
+  // an older map of the name stays as it was.
   bool written = !std::ferror(map);
   if (std::fclose(map) != 0) written = false;
-  if (!written) {
+  if (!written) linkOutput_discard(place);
+  if (!written || !linkOutput_commit(place)) {
     std::fflush(stdout);
     std::fprintf(stderr, "Error writing map file %s\n", s.mapFile.c_str());
-    std::remove(s.mapFile.c_str());
   }
 }

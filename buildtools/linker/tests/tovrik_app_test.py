@@ -89,6 +89,13 @@ class Link(unittest.TestCase):
     def assertNoApp(self, name="a.za"):
         self.assertFalse(os.path.exists(self.path(name)))
 
+    def assertAppKept(self, content, name="a.za"):
+        # A failed link leaves an older file of the name as it was, and no
+        # work file of its own beside it.
+        with open(self.path(name), "rb") as fh:
+            self.assertEqual(fh.read(), content)
+        self.assertEqual([n for n in os.listdir(self.path("")) if n.startswith("tovrik")], [])
+
 
 class Layout(Link):
     def test_minimal_program_sections(self):
@@ -234,6 +241,8 @@ class Layout(Link):
         self.assertEqual(h["initializerCount"], 3)
         self.assertTrue(h["flags"] & 0x40)
         self.assertEqual(a["initializerLists"], [[8, 12, 24], [20], [20]])
+        with open(self.path("a.za"), "rb") as fh:
+            linked = fh.read()
         buf = zfix.build(obj([], data=8, extended=True, initializers=[[0], [], []]))
         init_off = zfix.object_header(buf)["init"][0]
         raw = bytearray(buf)
@@ -242,7 +251,7 @@ class Layout(Link):
         rc, _, err = self.link("a.zo", "d.zo")
         self.assertEqual(rc, 1)
         self.assertEqual(err, "### d.zo: Invalid OZEL initializer information.\nFatal error: aborting\n")
-        self.assertNoApp()
+        self.assertAppKept(linked)
 
     def test_extended_data_chain_adds_the_previous_contents(self):
         self.put("a.zo", obj([fn("main"), dict(name="tab", kind=2, public=True, offset=0, size=8),
@@ -468,7 +477,7 @@ class Exports(Link):
 
 
 class Failures(Link):
-    def test_unresolved_symbol_removes_a_stale_file_and_keeps_the_map(self):
+    def test_unresolved_symbol_keeps_an_older_file_and_writes_the_map(self):
         lib = {"type": "library", "members": [
             {"name": "mem.zo", "object": obj([fn("wanted"), ext("absent", codeSites=[0])])}]}
         self.put("lib.zl", lib)
@@ -479,7 +488,7 @@ class Failures(Link):
         self.assertEqual(rc, 1)
         self.assertEqual(err, "####Unresolved symbol absent in mem.zo (lib.zl).\n"
                               "Unrecoverable errors detected.  Output file not created.\n")
-        self.assertNoApp()
+        self.assertAppKept(b"stale")
         with open(self.path("a.zm")) as fh:
             self.assertIn("\nabsent                     UNRESOLVED   CODE         \n", fh.read())
 

@@ -37,6 +37,7 @@ TEST(TovrikFullDisk, CutOutputsAreReportedAndRemoved) {
       << none.err;
   EXPECT_EQ(none.out.find("app.za"), std::string::npos) << none.out;
   EXPECT_EQ(none.out.find("app.zm"), std::string::npos) << none.out;
+  EXPECT_EQ(none.out.find("tovrik"), std::string::npos) << none.out;
 
   // Room for the application file only: the map fails alone.
   TovrikResult whole = f.run({"-m", "a.zo", "-awhole"});
@@ -46,6 +47,7 @@ TEST(TovrikFullDisk, CutOutputsAreReportedAndRemoved) {
   EXPECT_NE(mapOnly.err.find("Error writing map file app.zm"), std::string::npos) << mapOnly.out << mapOnly.err;
   EXPECT_NE(mapOnly.out.find("app.za"), std::string::npos) << mapOnly.out;
   EXPECT_EQ(mapOnly.out.find("app.zm"), std::string::npos) << mapOnly.out;
+  EXPECT_EQ(mapOnly.out.find("tovrik"), std::string::npos) << mapOnly.out;
 }
 
 }  // namespace
