@@ -18,9 +18,7 @@ namespace {
 constexpr size_t kLinkSize = sizeof(void*);
 
 // A live block: its end, its pool, and what tells a slot start without a
-// division: an offset is a multiple of the slot size d = d0 * 2^shift (d0 odd)
-// when its low shift bits are 0 and (offset >> shift) * d0^-1 (mod 2^64) is
-// at most (2^64 - 1) / d0.
+// division (see FixedPoolRecentBlock).
 struct BlockRange {
   uintptr_t end;
   FixedPool* pool;
@@ -30,22 +28,12 @@ struct BlockRange {
 };
 
 BlockRange makeRange(uintptr_t end, FixedPool* pool, size_t slot) {
-  BlockRange r{end, pool, 0, 1, UINT64_MAX};
-  uint64_t odd = slot;
-  while (odd % 2 == 0) {
-    odd /= 2;
-    ++r.shift;
-  }
-  uint64_t inverse = odd;  // Newton's iteration doubles the correct low bits
-  for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
-  r.oddInverse = inverse;
-  r.limit = UINT64_MAX / odd;
-  return r;
+  const fixedmem_detail::SlotFigures f = fixedmem_detail::slotFigures(slot);
+  return {end, pool, f.shift, f.oddInverse, f.limit};
 }
 
 bool isSlotStart(uint64_t offset, const BlockRange& r) {
-  if (offset & ((uint64_t{1} << r.shift) - 1)) return false;
-  return (offset >> r.shift) * r.oddInverse <= r.limit;
+  return fixedmem_detail::isSlotStart(offset, r.shift, r.oddInverse, r.limit);
 }
 
 // Every live pool block, found in constant time from any address inside it.
@@ -125,12 +113,16 @@ const LiveBlock* findBlock(uintptr_t addr) {
   return nullptr;
 }
 
-// The block the last successful look-up found (most frees hit it again).
-uintptr_t cachedStart = 0;
-BlockRange cachedRange{0, nullptr, 0, 1, 0};
+using fixedmem_detail::slotSize;
 
-size_t slotSize(const FixedPool* pool) {
-  return kLinkSize + ((static_cast<size_t>(pool->recordSize) + 7) & ~size_t{7});
+// Makes the block the one whose releases are checked inline: the part of it
+// handed out so far (the newest block of a pool is handed out in address
+// order up to carveNext).
+void rememberBlock(uintptr_t start, const BlockRange& r) {
+  uintptr_t end = r.end;
+  const auto carveNext = reinterpret_cast<uintptr_t>(r.pool->carveNext);
+  if (carveNext >= start && carveNext < end) end = carveNext;
+  fixedmem_detail::recent = {start, end - start, r.pool, r.shift, r.oddInverse, r.limit};
 }
 
 void* readLink(const unsigned char* slot) {
@@ -167,24 +159,18 @@ FixedPool* ownerOf(const void* record) {
   const auto addr = reinterpret_cast<uintptr_t>(record);
   if (addr < kLinkSize) return nullptr;
   const uintptr_t slotAddr = addr - kLinkSize;
-  uintptr_t start = cachedStart;
-  BlockRange range = cachedRange;
-  if (!range.pool || slotAddr < start || slotAddr >= range.end) {
-    const LiveBlock* found = findBlock(slotAddr);
-    if (!found) return nullptr;
-    start = found->start;
-    range = found->range;
-    cachedStart = start;
-    cachedRange = range;
-  }
+  const LiveBlock* found = findBlock(slotAddr);
+  if (!found) return nullptr;
+  const BlockRange& range = found->range;
   FixedPool* pool = range.pool;
-  if (!isSlotStart(slotAddr - start, range)) return nullptr;
+  if (!isSlotStart(slotAddr - found->start, range)) return nullptr;
   // A slot of the newest block that was never handed out holds no link yet.
   const auto carveNext = reinterpret_cast<uintptr_t>(pool->carveNext);
   if (slotAddr >= carveNext && slotAddr < reinterpret_cast<uintptr_t>(pool->carveEnd)) return nullptr;
   // The slot lies inside a live block, so its link may be read.
   if (readLink(reinterpret_cast<const unsigned char*>(slotAddr)) != pool) return nullptr;
   if (pool->magic != FIXEDMEM_MAGIC) return nullptr;
+  rememberBlock(found->start, range);
   return pool;
 }
 
@@ -200,18 +186,24 @@ FixedPool* fixedmem_create(uint32_t recordSize, uint32_t recordsPerBlock) {
   return pool;
 }
 
-void* fixedmem_alloc(FixedPool* pool) {
-  unsigned char* slot;
-  if (pool->freeList) {
-    slot = static_cast<unsigned char*>(pool->freeList);
-    pool->freeList = readLink(slot);
-  } else {
-    if (pool->carveNext == pool->carveEnd && !addBlock(pool)) return nullptr;
-    slot = pool->carveNext;
-    pool->carveNext += slotSize(pool);
+fixedmem_detail::SlotFigures fixedmem_detail::slotFigures(size_t slot) {
+  SlotFigures f{0, 1, UINT64_MAX / slot};
+  uint64_t odd = slot;
+  while (odd % 2 == 0) {
+    odd /= 2;
+    ++f.shift;
   }
-  writeLink(slot, pool);
-  return slot + kLinkSize;
+  uint64_t inverse = odd;  // Newton's iteration doubles the correct low bits
+  for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
+  f.oddInverse = inverse;
+  return f;
+}
+
+unsigned char* fixedmem_detail::slotFromNewBlock(FixedPool* pool) {
+  if (!addBlock(pool)) return nullptr;
+  unsigned char* slot = pool->carveNext;
+  pool->carveNext += slotSize(pool);
+  return slot;
 }
 
 void* fixedmem_calloc(FixedPool* pool) {
@@ -220,7 +212,7 @@ void* fixedmem_calloc(FixedPool* pool) {
   return record;
 }
 
-void fixedmem_free(void* record) {
+void fixedmem_detail::freeChecked(void* record) {
   if (!record) return;
   FixedPool* pool = ownerOf(record);
   if (!pool) {
@@ -244,7 +236,7 @@ void fixedmem_destroy(FixedPool* pool) {
     fixedmem_freeHook(pool->blocks);
     pool->blocks = next;
   }
-  if (cachedRange.pool == pool) cachedRange.pool = nullptr;
+  if (fixedmem_detail::recent.pool == pool) fixedmem_detail::recent = {0, 0, nullptr, 0, 1, 0};
   pool->magic = 0;
   fixedmem_freeHook(pool);
 }

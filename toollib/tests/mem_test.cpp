@@ -292,6 +292,24 @@ TEST(FixedPool, RandomAllocAndFreeAgainstASetOfLiveRecords) {
   }
 }
 
+TEST(FixedPool, SlotStartsAreTheMultiplesOfTheSlotSize) {
+  // Releases tell a slot start without a division; the remainder is the oracle.
+  std::mt19937_64 rng(5);
+  for (size_t slot = 16; slot <= 4104; slot += 8) {
+    const fixedmem_detail::SlotFigures f = fixedmem_detail::slotFigures(slot);
+    auto check = [&](uint64_t offset) {
+      ASSERT_EQ(fixedmem_detail::isSlotStart(offset, f.shift, f.oddInverse, f.limit), offset % slot == 0)
+          << "slot " << slot << " offset " << offset;
+    };
+    for (uint64_t k : {uint64_t{0}, uint64_t{1}, uint64_t{1000}, uint64_t{1} << 40, UINT64_MAX / slot})
+      for (int64_t d : {-8, -1, 0, 1, 8}) check(k * slot + uint64_t(d));
+    for (int i = 0; i < 200; ++i) {
+      check(rng() >> 16);
+      check((rng() >> 24) * slot);
+    }
+  }
+}
+
 TEST(FixedPool, RecordsOfPoolsOfManySizesGoBackToTheirOwnPool) {
   // Blocks of several sizes live at once, freed in a shuffled order.
   struct Shape {

@@ -2,8 +2,10 @@
 // that stops the program on failure (toolMem_), the arena for many small
 // blocks freed together, and fixed-size record pools (fixedmem_).
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // ---------------------------------------------------------------------------
 // Tracked blocks.
@@ -110,12 +112,88 @@ extern void (*fixedmem_freeHook)(void* block);
 
 // A new pool, or null (also for a zero size or count, or one too large).
 FixedPool* fixedmem_create(uint32_t recordSize, uint32_t recordsPerBlock);
+// The live block the last checked release found: its start, the bytes of it
+// that had been handed out when it was found (all of it unless it is the
+// newest block of its pool), its pool, and what tells a slot start without a
+// division: with the slot size
+// d = d0 * 2^shift (d0 odd), an offset is a multiple of d exactly when
+// rotr(offset * d0^-1 mod 2^64, shift) is at most (2^64 - 1) / d. Releases
+// into that block are checked inline; all others go through the registry of
+// live blocks. bytes is 0 while no block is known; the pool is live while
+// bytes is not 0 (destroying it forgets the block).
+struct FixedPoolRecentBlock {
+  uintptr_t start;
+  uintptr_t bytes;
+  FixedPool* pool;
+  unsigned shift;
+  uint64_t oddInverse;
+  uint64_t limit;
+};
+
+namespace fixedmem_detail {
+inline FixedPoolRecentBlock recent{0, 0, nullptr, 0, 1, 0};
+// A slot when the pool has no free slot left: from a new block, or null.
+unsigned char* slotFromNewBlock(FixedPool* pool);
+// A release whose block is not the recent one, or which fails its checks.
+void freeChecked(void* record);
+
+// What tells a slot start of a slot size (see FixedPoolRecentBlock).
+struct SlotFigures {
+  unsigned shift;
+  uint64_t oddInverse;
+  uint64_t limit;
+};
+SlotFigures slotFigures(size_t slot);
+
+// Whether offset is a multiple of the slot size the figures stand for.
+inline bool isSlotStart(uint64_t offset, unsigned shift, uint64_t oddInverse, uint64_t limit) {
+  return std::rotr(offset * oddInverse, int(shift)) <= limit;
+}
+
+inline size_t slotSize(const FixedPool* pool) {
+  return sizeof(void*) + ((static_cast<size_t>(pool->recordSize) + 7) & ~size_t{7});
+}
+}  // namespace fixedmem_detail
+
 // A record of the pool (zeroed by calloc); null when a block cannot be made.
-void* fixedmem_alloc(FixedPool* pool);
+inline void* fixedmem_alloc(FixedPool* pool) {
+  unsigned char* slot;
+  if (pool->freeList) {
+    slot = static_cast<unsigned char*>(pool->freeList);
+    std::memcpy(&pool->freeList, slot, sizeof(void*));
+  } else if (pool->carveNext != pool->carveEnd) {
+    slot = pool->carveNext;
+    pool->carveNext += fixedmem_detail::slotSize(pool);
+  } else {
+    slot = fixedmem_detail::slotFromNewBlock(pool);
+    if (!slot) return nullptr;
+  }
+  std::memcpy(slot, &pool, sizeof pool);
+  return slot + sizeof(void*);
+}
 void* fixedmem_calloc(FixedPool* pool);
+
 // Returns the record to its pool's free list. A record that no live pool
 // handed out (or one already returned) prints "Bad call to fixedmem_free.\n"
 // on standard output and ends the program with exit code -1. Null is ignored.
-void fixedmem_free(void* record);
+inline void fixedmem_free(void* record) {
+  const FixedPoolRecentBlock& b = fixedmem_detail::recent;
+  const uintptr_t slotAddr = reinterpret_cast<uintptr_t>(record) - sizeof(void*);
+  const uint64_t offset = slotAddr - b.start;
+  // A slot start among the recent block's handed-out slots holds a link; it
+  // is in use when the link points back to the (live) pool.
+  if (offset < b.bytes && fixedmem_detail::isSlotStart(offset, b.shift, b.oddInverse, b.limit)) {
+    auto* slot = reinterpret_cast<unsigned char*>(slotAddr);
+    FixedPool* pool = b.pool;
+    void* link;
+    std::memcpy(&link, slot, sizeof link);
+    if (link == pool) {
+      std::memcpy(slot, &pool->freeList, sizeof(void*));
+      pool->freeList = slot;
+      return;
+    }
+  }
+  fixedmem_detail::freeChecked(record);
+}
 // Releases all blocks, their records and the pool; null is ignored.
 void fixedmem_destroy(FixedPool* pool);
