@@ -15,6 +15,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -114,11 +115,11 @@ bool pathOf(uint16_t opcode, int type, Path& p) {
 }
 
 // The same bits (a NaN equals itself, 0 and -0 differ).
-bool sameKey(const uint32_t* key, const float* vertex, int words) {
-    for (int i = 0; i < words; ++i) {
-        if (key[i] != std::bit_cast<uint32_t>(vertex[i])) return false;
-    }
-    return true;
+template <int Words>
+bool sameKey(const uint32_t* key, const float* vertex) {
+    bool same = true;
+    for (int i = 0; i < Words; ++i) same = same && key[i] == std::bit_cast<uint32_t>(vertex[i]);
+    return same;
 }
 
 void copyWords(float* out, const float* in, int words) {
@@ -129,13 +130,14 @@ bool finiteClip(const float* v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]);
 }
 
-// The entry of vertex v at place, claimed for the block: the one that
-// holds v already, or one that takes v, which is then to be carried.
+// The entry of vertex v (Words words) at place, claimed for the block: the
+// one that holds v already, or one that takes v, which is then to be
+// carried.
+template <int Words>
 Entry* entryOf(const float* v, int place) {
-    const int words = memo.words;
     Entry* e = &memo.entries[static_cast<uint32_t>(place) & (kEntries - 1)];
     const bool held = e->generation == memo.generation;
-    if (held && sameKey(e->key, v, words)) {
+    if (held && sameKey<Words>(e->key, v)) {
         e->block = memo.block;
         return e;
     }
@@ -145,10 +147,18 @@ Entry* entryOf(const float* v, int place) {
         e->generation = memo.generation;
         e->block = memo.block;
     }
-    for (int k = 0; k < words; ++k) e->key[k] = std::bit_cast<uint32_t>(v[k]);
-    copyWords(memo.carriedIn.data() + memo.carriedCount * words, v, words);
+    float* in = memo.carriedIn.data() + memo.carriedCount * Words;
+    for (int k = 0; k < Words; ++k) {
+        e->key[k] = std::bit_cast<uint32_t>(v[k]);
+        in[k] = v[k];
+    }
     memo.carriedTo[memo.carriedCount++] = e;
     return e;
+}
+
+template <int Words>
+void gather(const float* const* vertices, const int* places, int count, Cell& cell) {
+    for (int i = 0; i < count; ++i) cell.corner[i] = entryOf<Words>(vertices[i], places[i]);
 }
 
 // Carries the block's new vertices along the path and files each in its
@@ -206,13 +216,17 @@ void drawBlock() {
     if (memo.carriedCount > 0) carry();
     const int words = memo.words;
     const int windowWords = memo.path.kept >= 0 ? words + 1 : words;
-    float vertices[kMostVertices * kMostWindowWords];
+    float vertices[kMostVertices * kMostWindowWords + kMostWindowWords];
     for (int c = 0; c < memo.cellCount; ++c) {
         const Cell& cell = memo.cells[c];
         bool memorised = true;
         for (int i = 0; i < cell.count; ++i) memorised = memorised && cell.corner[i]->kept == Kept::Window;
         if (memorised) {
-            for (int i = 0; i < cell.count; ++i) copyWords(vertices + i * windowWords, cell.corner[i]->window, windowWords);
+            // Whole entries' words, each next one over the words past the
+            // last: one fixed-size copy a vertex.
+            for (int i = 0; i < cell.count; ++i) {
+                std::memcpy(vertices + i * windowWords, cell.corner[i]->window, sizeof cell.corner[i]->window);
+            }
             pipeNode.vertexCount = cell.count;
             pipeNode.vertexSize = windowWords * 4;
             pipe_sendFan(vertices, memo.path.sendOpcode, memo.path.planes);
@@ -242,7 +256,8 @@ void pipe_beginVertexMemo(uint16_t opcode, int size) {
     memo.opcode = opcode;
     memo.words = size / 4;
     memo.path = Path{};
-    memo.gathering = memo.words <= kMostWords && pathOf(opcode, pipeNode.shadingType, memo.path);
+    const bool cellWords = memo.words == 3 || memo.words == 5 || memo.words == 6 || memo.words == kMostWords;
+    memo.gathering = cellWords && pathOf(opcode, pipeNode.shadingType, memo.path);
 }
 
 void pipe_endVertexMemo() {
@@ -250,13 +265,22 @@ void pipe_endVertexMemo() {
     memo.gathering = false;
 }
 
-void pipe_memoPolygon(const float* vertices, const int* places, int count) {
-    if (!memo.gathering || count > kMostVertices) {
-        pipe_drawPolygon(memo.opcode, vertices, count, memo.words * 4);
+void pipe_memoPolygon(const float* const* vertices, const int* places, int count) {
+    const int words = memo.words;
+    if (count < 3 || count > kMostVertices) return;
+    if (!memo.gathering) {
+        float packed[kMostVertices * kMostWords];
+        for (int i = 0; i < count; ++i) copyWords(packed + i * words, vertices[i], words);
+        pipe_drawPolygon(memo.opcode, packed, count, words * 4);
         return;
     }
     if (memo.cellCount == kBlockCells) drawBlock();
     Cell& cell = memo.cells[memo.cellCount++];
     cell.count = count;
-    for (int i = 0; i < count; ++i) cell.corner[i] = entryOf(vertices + i * memo.words, places[i]);
+    switch (words) {
+    case 3: gather<3>(vertices, places, count, cell); break;
+    case 5: gather<5>(vertices, places, count, cell); break;
+    case 6: gather<6>(vertices, places, count, cell); break;
+    default: gather<kMostWords>(vertices, places, count, cell); break;
+    }
 }

@@ -14,15 +14,16 @@
 #include <cstdint>
 
 // Starts the memo for the cells of one surface, polygons of format opcode
-// with vertices of size bytes (checked by the driver, current context
-// present); the memo forgets what it held before.  Polygons whose path
+// with vertices of size bytes (a cell format of the driver, current
+// context present); the memo forgets what it held before.  Polygons whose path
 // needs their face (culling or two-sided flipping) or a face colour go to
 // the polygon handler at once while it runs.
 void pipe_beginVertexMemo(uint16_t opcode, int size);
 // Draws what is gathered and ends the memo.
 void pipe_endVertexMemo();
 
-// One cell polygon of count (3 or 4) vertices of the format, with the grid
-// place of each (any int: the same point at the same place finds its
-// words again; a different point there is carried afresh).
-void pipe_memoPolygon(const float* vertices, const int* places, int count);
+// One cell polygon of count (3 or 4; others are dropped) vertices, each
+// the words of the format at vertices[i], with the grid place of each (any
+// int: the same point at the same place finds its words again; a
+// different point there is carried afresh).
+void pipe_memoPolygon(const float* const* vertices, const int* places, int count);
