@@ -117,9 +117,7 @@ bool pathOf(uint16_t opcode, int type, Path& p) {
 // The same bits (a NaN equals itself, 0 and -0 differ).
 template <int Words>
 bool sameKey(const uint32_t* key, const float* vertex) {
-    bool same = true;
-    for (int i = 0; i < Words; ++i) same = same && key[i] == std::bit_cast<uint32_t>(vertex[i]);
-    return same;
+    return std::memcmp(key, vertex, Words * sizeof(float)) == 0;
 }
 
 void copyWords(float* out, const float* in, int words) {
