@@ -151,7 +151,7 @@ int nextCell(float* corners) {
     if (walk.row >= s.nu - 1 || s.nv < 2) return kSurfaceDone;
     walk.inner.advance();
     const int j = walk.cell + 1;
-    // Point (u index i, v index j) is at place i nv + j.
+    // The point at u index i and v index j is at place i nv + j.
     const int lower = walk.row * s.nv + walk.cell, upper = lower + s.nv;
     s.places[0] = upper;
     s.places[1] = lower;
