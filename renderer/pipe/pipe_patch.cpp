@@ -147,10 +147,16 @@ void startCells() {
 }
 
 int nextCell(float* corners) {
-    const SurfaceState& s = pipeSurface;
+    SurfaceState& s = pipeSurface;
     if (walk.row >= s.nu - 1 || s.nv < 2) return kSurfaceDone;
     walk.inner.advance();
     const int j = walk.cell + 1;
+    // The point at u index i and v index j is at place i nv + j.
+    const int lower = walk.row * s.nv + walk.cell, upper = lower + s.nv;
+    s.places[0] = upper;
+    s.places[1] = lower;
+    s.places[2] = lower + 1;
+    s.places[3] = upper + 1;
     std::copy(walk.q1, walk.q1 + kCornerWords, corners);
     std::copy(walk.q2, walk.q2 + kCornerWords, corners + kCornerWords);
     corner(walk.current, walk.inner, walk.row, j, corners + 2 * kCornerWords);

@@ -12,7 +12,6 @@
 #include "pipe_node.h"
 #include "pipe_setup.h"
 #include "pipe_transform.h"
-#include "pipe_vertex_memo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,9 +262,6 @@ void pipe_drawPolygon(uint16_t opcode, const float* vertices, int count, int siz
     if (static_cast<int64_t>(count + kClipExtraVertices) * (w + kInsertedWords) > kPipeWorkWords) return;
     const int type = pipeNode.shadingType;
     if (type < 0 || type > 3) return;
-    pipeNode.vertexCount = count;
-    pipeNode.vertexSize = size;
-    if (pipe_memoPolygon(opcode, vertices, count, size)) return;
     pipeNode.vertexCount = count;
     pipeNode.vertexSize = size;
     float* a = polygonA;

@@ -150,15 +150,26 @@ void corner(int k, int l, float* out) {
     out[7] = tables.v[k];
 }
 
+// The grid place of the corner at latitude index k and longitude index l;
+// a pole has one place for every longitude.
+int placeOf(int k, int l) {
+    const SurfaceState& s = pipeSurface;
+    return k * (s.n + 1) + (k == 0 || k == s.m - 1 ? 0 : l);
+}
+
 // Row walk.ring of cells between latitude indices ring and ring + 1.
 int nextCell(float* q) {
-    const SurfaceState& s = pipeSurface;
+    SurfaceState& s = pipeSurface;
     if (walk.ring >= s.m - 1) return kSurfaceDone;
     const int k = walk.ring, l = walk.point;
     corner(k, l, q);
     corner(k + 1, l, q + kCornerWords);
     corner(k + 1, l + 1, q + 2 * kCornerWords);
     corner(k, l + 1, q + 3 * kCornerWords);
+    s.places[0] = placeOf(k, l);
+    s.places[1] = placeOf(k + 1, l);
+    s.places[2] = placeOf(k + 1, l + 1);
+    s.places[3] = placeOf(k, l + 1);
     const int result = k == 0 ? kCellTriangleFirst : k == s.m - 2 ? kCellTriangleLast : kCellQuad;
     if (++walk.point == s.n) {
         walk.point = 0;

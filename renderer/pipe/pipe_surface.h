@@ -24,7 +24,8 @@ constexpr int kBasisSlots = 8;
 constexpr int kMaxSurfaceCount = 1024;
 
 // The six operations, in table order.  Curve operations write x y z; cell
-// operations write four corners of kCornerWords.
+// operations write four corners of kCornerWords and their places in the
+// surface state.
 struct SurfaceIterator {
     void (*startFirst)();
     int (*nextFirst)(float* point);
@@ -58,6 +59,10 @@ struct SurfaceState {
     // tangents, for x, y and z.
     double position[3][16]{}, tangentU[3][16]{}, tangentV[3][16]{};
     const SurfaceIterator* iterator = nullptr;
+    // The places of the last cell's corners Q1-Q4 in the grid of points
+    // the cells walk (row times points a row, plus column): a point met
+    // again in a later cell is at the same place.
+    int places[4]{};
 };
 
 extern SurfaceState pipeSurface;

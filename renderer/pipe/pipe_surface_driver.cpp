@@ -23,9 +23,10 @@ struct InternalCall {
 };
 
 // Keeps the vertex memo for its lifetime: nothing the vertices depend on
-// changes while one surface is drawn.
+// changes while one surface is drawn.  What it gathered is drawn at its
+// end.
 struct VertexMemo {
-    VertexMemo() { pipe_beginVertexMemo(); }
+    VertexMemo(uint16_t opcode, int size) { pipe_beginVertexMemo(opcode, size); }
     ~VertexMemo() { pipe_endVertexMemo(); }
     VertexMemo(const VertexMemo&) = delete;
     VertexMemo& operator=(const VertexMemo&) = delete;
@@ -55,26 +56,31 @@ void drawCells(const SurfaceIterator& it) {
     const bool parameters = pipeSurface.mode == 4;
     const bool normals = pipeNode.shadingType >= 2;
     const uint16_t opcode = parameters ? (normals ? 244 : 240) : (normals ? 236 : 232);
+    const int words = 3 + (normals ? 3 : 0) + (parameters ? 2 : 0);
+    const VertexMemo memo(opcode, words * 4);
+    // Positions, normals and parameters lead the corner: the words of the
+    // formats but 240 (no normals) are where it holds them.
+    const bool packed = parameters && !normals;
     float corners[4 * kCornerWords], vertices[4 * kCornerWords];
+    const float* vertex[4];
+    int places[4];
     it.startCells();
     for (int r; (r = it.nextCell(corners)) != kSurfaceDone;) {
         static constexpr int kQuad[] = {0, 1, 2, 3}, kFirst[] = {0, 1, 2}, kLast[] = {0, 2, 3};
         const int* order = r == kCellQuad ? kQuad : r == kCellTriangleFirst ? kFirst : kLast;
         const int count = r == kCellQuad ? 4 : 3;
-        // Each corner keeps the words of the format, one by one (a few
-        // words a corner, for every cell).
-        float* v = vertices;
         for (int i = 0; i < count; ++i) {
             const float* q = corners + order[i] * kCornerWords;
-            for (int k = 0; k < 3; ++k) *v++ = q[k];
-            if (normals) {
-                for (int k = 3; k < 6; ++k) *v++ = q[k];
-            }
-            if (parameters) {
-                for (int k = 6; k < 8; ++k) *v++ = q[k];
+            places[i] = pipeSurface.places[order[i]];
+            vertex[i] = q;
+            if (packed) {
+                float* v = vertices + i * kCornerWords;
+                std::copy(q, q + 3, v);
+                std::copy(q + 6, q + 8, v + 3);
+                vertex[i] = v;
             }
         }
-        pipe_drawPolygon(opcode, vertices, count, static_cast<int>(v - vertices) / count * 4);
+        pipe_memoPolygon(vertex, places, count);
     }
 }
 
@@ -148,11 +154,7 @@ void pipe_drawSurface(const SurfaceIterator& iterator) {
         drawCurves(iterator.startFirst, iterator.nextFirst);
         drawCurves(iterator.startSecond, iterator.nextSecond);
         break;
-    default: {
-        const VertexMemo memo;
-        drawCells(iterator);
-        break;
-    }
+    default: drawCells(iterator); break;
     }
 }
 

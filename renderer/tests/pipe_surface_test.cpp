@@ -10,6 +10,7 @@
 #include "pipe_context.h"
 #include "pipe_primitives.h"
 #include "pipe_surface.h"
+#include "pipe_vertex_memo.h"
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -424,8 +425,10 @@ TEST_F(PipeSurfaceTest, DriverFormatsByModeAndShadingType) {
 TEST_F(PipeSurfaceTest, DriverCellsGiveTheMessagesOfSeparateCells) {
     // Lit and unlit, with and without parameters, one directional light or
     // a point light added with a shiny material, whole or crossing the
-    // right edge of the view, culled: the set-ups of the driver's cells are
-    // those of each cell drawn on its own, word for word.
+    // right edge of the view, culled; small, and large enough that the
+    // cells fill several blocks of the memo and the places of a patch come
+    // round its table: the set-ups of the driver's cells are those of each
+    // cell drawn on its own, word for word.
     std::mt19937 random(7);
     const std::vector<float> curved = randomGeometry(random, 6);
     enum class Scene { Plain, PointLight, AtTheEdge, Culled };
@@ -436,45 +439,136 @@ TEST_F(PipeSurfaceTest, DriverCellsGiveTheMessagesOfSeparateCells) {
         {true, Scene::Plain},  {true, Scene::PointLight},  {true, Scene::AtTheEdge},  {true, Scene::Culled},
         {false, Scene::Plain}, {false, Scene::PointLight}, {false, Scene::AtTheEdge}, {false, Scene::Culled},
     };
-    sphereCounts(24, 13);
-    counts(12, 9);
-    for (const auto& c : cases) {
-        const float shift = c.scene == Scene::AtTheEdge ? (c.sphere ? 9.6f : 7.0f) : 0.0f;
-        if (c.scene == Scene::PointLight) {
-            sendFloats(604, {0.1f, 0.1f, 0.1f, 0.7f, 0.5f, 0.3f, 0.6f, 0.6f, 0.6f, 20, 0, 0});
-            send(584, {1, bits(2), bits(3), bits(4), bits(0.9f), bits(0.8f), bits(0.2f), bits(0.5f)});
-            send(596, {1, 1, 1});
-        }
-        if (c.scene == Scene::Culled) send(576, {1});
-        sendFloats(440, {shift, 0, 0});
-        for (uint32_t m : {3u, 4u}) {
-            for (uint32_t type : {0u, 2u}) {
-                mode(m);
-                shading(type);
-                if (c.sphere) {
-                    send(372, {});
-                } else {
-                    patch(curved);
-                }
-                const std::vector<ForwardedMessage> driver = forwarded();
-                const std::vector<ForwardedMessage> separate =
-                    cellsOneByOne(c.sphere ? pipe_sphereIterator : pipe_patchIterator, m == 4, type >= 2);
-                const std::string where = std::string(c.sphere ? "sphere " : "patch ") +
-                                          std::to_string(static_cast<int>(c.scene)) + " mode " + std::to_string(m) +
-                                          " type " + std::to_string(type);
-                ASSERT_GT(driver.size(), 20u) << where;
-                ASSERT_EQ(driver.size(), separate.size()) << where;
-                for (size_t i = 0; i < driver.size(); ++i) {
-                    ASSERT_EQ(driver[i].opcode, separate[i].opcode) << where << " message " << i;
-                    ASSERT_EQ(driver[i].words, separate[i].words) << where << " message " << i;
-                }
-                forwarded().clear();
+    const struct {
+        int n, m, nu, nv;
+    } sizes[] = {{24, 13, 12, 9}, {64, 33, 65, 65}};
+    for (const auto& size : sizes) {
+        sphereCounts(size.n, size.m);
+        counts(size.nu, size.nv);
+        for (const auto& c : cases) {
+            const float shift = c.scene == Scene::AtTheEdge ? (c.sphere ? 9.6f : 7.0f) : 0.0f;
+            if (c.scene == Scene::PointLight) {
+                sendFloats(604, {0.1f, 0.1f, 0.1f, 0.7f, 0.5f, 0.3f, 0.6f, 0.6f, 0.6f, 20, 0, 0});
+                send(584, {1, bits(2), bits(3), bits(4), bits(0.9f), bits(0.8f), bits(0.2f), bits(0.5f)});
+                send(596, {1, 1, 1});
             }
+            if (c.scene == Scene::Culled) send(576, {1});
+            sendFloats(440, {shift, 0, 0});
+            for (uint32_t m : {3u, 4u}) {
+                for (uint32_t type : {0u, 2u}) {
+                    mode(m);
+                    shading(type);
+                    if (c.sphere) {
+                        send(372, {});
+                    } else {
+                        patch(curved);
+                    }
+                    const std::vector<ForwardedMessage> driver = forwarded();
+                    const std::vector<ForwardedMessage> separate =
+                        cellsOneByOne(c.sphere ? pipe_sphereIterator : pipe_patchIterator, m == 4, type >= 2);
+                    const std::string where = std::string(c.sphere ? "sphere " : "patch ") +
+                                              std::to_string(c.sphere ? size.n : size.nu) + " scene " +
+                                              std::to_string(static_cast<int>(c.scene)) + " mode " + std::to_string(m) +
+                                              " type " + std::to_string(type);
+                    ASSERT_GT(driver.size(), 20u) << where;
+                    ASSERT_EQ(driver.size(), separate.size()) << where;
+                    for (size_t i = 0; i < driver.size(); ++i) {
+                        ASSERT_EQ(driver[i].opcode, separate[i].opcode) << where << " message " << i;
+                        ASSERT_EQ(driver[i].words, separate[i].words) << where << " message " << i;
+                    }
+                    forwarded().clear();
+                }
+            }
+            sendFloats(440, {-shift, 0, 0});
+            send(576, {0});
+            send(596, {1, 1, 0});
+            sendFloats(604, {0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0});
         }
-        sendFloats(440, {-shift, 0, 0});
-        send(576, {0});
-        send(596, {1, 1, 0});
-        sendFloats(604, {0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+    }
+}
+
+TEST_F(PipeSurfaceTest, TheMemoTakesPlacesAsHintsOnly) {
+    // Cells of a few shared points (some beyond the right and top edges of
+    // the view), lit by a point light with a shiny material, given to the
+    // memo at their true places, all at one place, at a few places that
+    // several points share, and at places a table apart; each drawn twice,
+    // with the model-view moved in between: the set-ups are those of the
+    // cells drawn one by one through the polygon handler, word for word.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> xy(-9, 11), z(-5, 5), unit(-1, 1);
+    std::vector<std::array<float, 8>> points(40);
+    for (auto& p : points) {
+        p = {xy(random), xy(random), z(random), unit(random), unit(random), unit(random), unit(random), unit(random)};
+    }
+    struct TestCell {
+        int count;
+        int point[4];
+    };
+    std::vector<TestCell> cells(300);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(points.size()) - 1), corners(3, 4);
+    for (TestCell& c : cells) {
+        c.count = corners(random);
+        for (int& k : c.point) k = pick(random);
+    }
+    sendFloats(604, {0.1f, 0.1f, 0.1f, 0.7f, 0.5f, 0.3f, 0.6f, 0.6f, 0.6f, 20, 0, 0});
+    send(584, {1, bits(2), bits(3), bits(4), bits(0.9f), bits(0.8f), bits(0.2f), bits(0.5f)});
+    send(596, {1, 1, 1});
+
+    enum class Places { True, One, Few, TableApart };
+    const struct {
+        uint16_t opcode;
+        uint32_t type;
+    } formats[] = {{232, 0}, {236, 0}, {236, 2}, {240, 0}, {244, 2}};
+    for (const auto& f : formats) {
+        shading(f.type);
+        const bool normals = f.opcode == 236 || f.opcode == 244, parameters = f.opcode >= 240;
+        const int words = 3 + (normals ? 3 : 0) + (parameters ? 2 : 0);
+        auto wordsOf = [&](int k) {
+            std::vector<float> v(points[k].begin(), points[k].begin() + 3);
+            if (normals) v.insert(v.end(), points[k].begin() + 3, points[k].begin() + 6);
+            if (parameters) v.insert(v.end(), points[k].begin() + 6, points[k].end());
+            return v;
+        };
+        for (Places places : {Places::True, Places::One, Places::Few, Places::TableApart}) {
+            for (float shift : {0.0f, 0.5f}) {
+                sendFloats(440, {shift, 0, 0});
+                forwarded().clear();
+                pipe_beginVertexMemo(f.opcode, words * 4);
+                for (const TestCell& c : cells) {
+                    std::vector<float> v[4];
+                    const float* vertex[4];
+                    int place[4];
+                    for (int i = 0; i < c.count; ++i) {
+                        const int k = c.point[i];
+                        v[i] = wordsOf(k);
+                        vertex[i] = v[i].data();
+                        place[i] = places == Places::True ? k : places == Places::One ? 0 : places == Places::Few ? k % 3 : k * 4096;
+                    }
+                    pipe_memoPolygon(vertex, place, c.count);
+                }
+                pipe_endVertexMemo();
+                const std::vector<ForwardedMessage> memo = forwarded();
+                forwarded().clear();
+                for (const TestCell& c : cells) {
+                    std::vector<float> v;
+                    for (int i = 0; i < c.count; ++i) {
+                        const std::vector<float> w = wordsOf(c.point[i]);
+                        v.insert(v.end(), w.begin(), w.end());
+                    }
+                    pipe_drawPolygon(f.opcode, v.data(), c.count, words * 4);
+                }
+                const std::string where = "format " + std::to_string(f.opcode) + " type " + std::to_string(f.type) +
+                                          " places " + std::to_string(static_cast<int>(places)) + " shift " +
+                                          std::to_string(shift);
+                ASSERT_GT(memo.size(), 200u) << where;
+                ASSERT_EQ(memo.size(), forwarded().size()) << where;
+                for (size_t i = 0; i < memo.size(); ++i) {
+                    ASSERT_EQ(memo[i].opcode, forwarded()[i].opcode) << where << " message " << i;
+                    ASSERT_EQ(memo[i].words, forwarded()[i].words) << where << " message " << i;
+                }
+            }
+            sendFloats(440, {-0.5f, 0, 0});
+        }
     }
 }
 
