@@ -4,10 +4,15 @@
 #include "pipe_context.h"
 #include "pipe_message.h"
 
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -164,6 +169,104 @@ int setupTriangle(const float* a, const float* b, const float* k, Word* out, int
     return words;
 }
 
+// The strip triangles of one block in the lanes of a vector, lane i
+// triangle i.  Every lane goes through the operations of setupTriangle in
+// their order (the sort as selects instead of pointer swaps), so it gives
+// the same bits; a lane that setupTriangle would refuse gets word count 0.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = int __attribute__((vector_size(16)));
+static_assert(kPipeStripBlock == 4, "a block fills the four lanes of one vector");
+
+LaneMask finiteLanes(Lanes v) { return (v - v) == 0.0f; }
+
+template <int Planes, bool Depth>
+void setupStripLanes(const float* vertices, int stride, int count, uint32_t (*out)[kPipeTriangleSetupWords],
+                     int* words) {
+    constexpr int kWords = 3 + Planes;
+    constexpr int kTotal = 10 + 3 * (Planes + (Depth ? 1 : 0));
+    // Corner c of triangle i is vertex i + c; lanes past count repeat the
+    // last triangle.
+    Lanes corner[3][kWords];
+    for (int i = 0; i < kPipeStripBlock; ++i) {
+        const float* v = vertices + std::min(i, count - 1) * stride;
+        for (int c = 0; c < 3; ++c) {
+            for (int w = 0; w < kWords; ++w) corner[c][w][i] = v[c * stride + w];
+        }
+    }
+    Lanes* a = corner[0];
+    Lanes* b = corner[1];
+    Lanes* k = corner[2];
+    LaneMask ok = finiteLanes(a[0]) & finiteLanes(a[1]) & finiteLanes(b[0]) & finiteLanes(b[1]) &
+                  finiteLanes(k[0]) & finiteLanes(k[1]);
+    auto order = [](Lanes* high, Lanes* low) {
+        const LaneMask swap = low[1] > high[1];
+        for (int w = 0; w < kWords; ++w) {
+            const Lanes h = swap ? low[w] : high[w];
+            low[w] = swap ? high[w] : low[w];
+            high[w] = h;
+        }
+    };
+    order(b, k);
+    order(a, b);
+    order(b, k);
+    const Lanes d1x = b[0] - a[0], d1y = b[1] - a[1];
+    const Lanes d2x = k[0] - a[0], d2y = k[1] - a[1];
+    const Lanes area = d2y * d1x - d2x * d1y;
+    const Lanes e1x = d1x, e1y = d1y, e2x = k[0] - b[0], e2y = k[1] - b[1];
+    const Lanes g = 1.0f / (e2y * e1x - e2x * e1y);
+    ok &= (area != 0.0f) & finiteLanes(g);
+    const Lanes zero = {};
+    const Lanes sAK = k[1] == a[1] ? zero : d2x / d2y;
+    const Lanes sAB = b[1] == a[1] ? zero : d1x / d1y;
+    const Lanes sBK = k[1] == b[1] ? zero : e2x / e2y;
+    const Lanes xL = a[0] - (a[1] - b[1]) * sAK;
+    const LaneMask right = area > 0.0f;
+    // The words by lane, up to a whole number of vectors.
+    Lanes r[(kTotal + 3) / 4 * 4] = {};
+    r[0] = a[0];
+    r[1] = right ? xL - 1.0f : b[0] - 1.0f;
+    r[2] = right ? b[0] : xL;
+    r[3] = a[1];
+    r[4] = b[1];
+    r[5] = k[1];
+    r[6] = right ? sAK : sAB;
+    r[7] = right ? sAB : sAK;
+    r[8] = right ? sAK : sBK;
+    r[9] = right ? sBK : sAK;
+    int at = 10;
+    auto plane = [&](int word) {
+        const Lanes dBA = b[word] - a[word], dKB = k[word] - b[word];
+        const Lanes dx = (dBA * e2y - dKB * e1y) * g;
+        const Lanes dy = (dKB * e1x - dBA * e2x) * g;
+        r[at] = dx;
+        r[at + 1] = dy;
+        r[at + 2] = a[word] - a[0] * dx - a[1] * dy;
+        at += 3;
+    };
+    if (Depth) plane(2);
+    for (int p = 0; p < Planes; ++p) plane(3 + p);
+    for (int i = 0; i < count; ++i) words[i] = ok[i] ? kTotal : 0;
+    // Four words of the four lanes at a time, turned into four words of
+    // each triangle.
+    for (int w = 0; w < kTotal; w += 4) {
+        __m128 t0 = r[w], t1 = r[w + 1], t2 = r[w + 2], t3 = r[w + 3];
+        _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+        const __m128 rows[4] = {t0, t1, t2, t3};
+        for (int i = 0; i < count; ++i) std::memcpy(out[i] + w, &rows[i], 16);
+    }
+}
+
+using StripSetup = void (*)(const float*, int, int, uint32_t (*)[kPipeTriangleSetupWords], int*);
+
+template <bool Depth, size_t... P>
+constexpr std::array<StripSetup, sizeof...(P)> stripSetupsOf(std::index_sequence<P...>) {
+    return {&setupStripLanes<static_cast<int>(P), Depth>...};
+}
+
+constexpr std::array<StripSetup, kMaxPlanes + 1> kStripSetups[2] = {
+    stripSetupsOf<false>(std::make_index_sequence<kMaxPlanes + 1>()),
+    stripSetupsOf<true>(std::make_index_sequence<kMaxPlanes + 1>())};
+
 }  // namespace
 
 int pipe_setupTriangle(const float* a, const float* b, const float* k, float* out, int planes, bool depth) {
@@ -184,6 +287,16 @@ int pipe_sendFan(const float* vertices, uint16_t opcode, int planes) {
         ++sent;
     }
     return sent;
+}
+
+void pipe_setupStripTriangles(const float* vertices, int stride, int count, int planes, bool depth,
+                              uint32_t (*out)[kPipeTriangleSetupWords], int* words) {
+    if (count < 1 || count > kPipeStripBlock) return;
+    if (planes < 0 || planes > kMaxPlanes) {
+        std::fill(words, words + count, 0);
+        return;
+    }
+    kStripSetups[depth ? 1 : 0][planes](vertices, stride, count, out, words);
 }
 
 int pipe_setupLine(const float* p, const float* q, float* out) {

@@ -28,6 +28,16 @@ bool pipe_triangleHasDepth(uint16_t opcode);
 // than three vertices send nothing.  Gives the number of triangles sent.
 int pipe_sendFan(const float* vertices, uint16_t opcode, int planes);
 
+// Triangles of a strip set up side by side.
+constexpr int kPipeStripBlock = 4;
+// The set-ups of the strip triangles (i, i + 1, i + 2), i from 0 to
+// count - 1 (1 to kPipeStripBlock), of window vertices stride words
+// apart: words[i] and out[i] are the word count and the words
+// pipe_setupTriangle gives for triangle i, bit for bit.  Reads count + 2
+// vertices, words 0 to 2 + planes of each.
+void pipe_setupStripTriangles(const float* vertices, int stride, int count, int planes, bool depth,
+                              uint32_t (*out)[kPipeTriangleSetupWords], int* words);
+
 // LineSetup of window points p and q (x y; snapped here); the word count
 // of out (at least 7 words), 0 when an end has no usable position.
 int pipe_setupLine(const float* p, const float* q, float* out);

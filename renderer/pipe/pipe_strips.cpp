@@ -218,22 +218,35 @@ void drawStrip(const float* eye, int n, int size, bool triangles) {
     pipeNode.vertexCount = n;
     pipeNode.vertexSize = pw * 4;
     pipe_mapToWindowSnapped(projectedArray, windowArray);
-    for (int e = 0; e < elements; ++e) {
-        if (!elementDrawn[e]) continue;
-        const int first = elementFirst(e, triangles);
-        const float* colour = r == Routine::FacetLit ? elementColour[e] : nullptr;
-        if (std::all_of(vertexInside + first, vertexInside + first + per, [](bool inside) { return inside; })) {
-            if (colour != nullptr) pipeMessage_forwardFloats(172, 3, colour);
+    // Triangles are set up a block at a time; the set-ups of those that
+    // are clipped go unused.
+    const bool depth = pipe_triangleHasDepth(opcode);
+    uint32_t block[kPipeStripBlock][kPipeTriangleSetupWords];
+    int blockWords[kPipeStripBlock];
+    for (int e0 = 0; e0 < elements; e0 += kPipeStripBlock) {
+        const int count = std::min(kPipeStripBlock, elements - e0);
+        if (triangles) pipe_setupStripTriangles(windowArray + e0 * cw, cw, count, planes, depth, block, blockWords);
+        for (int e = e0; e < e0 + count; ++e) {
+            if (!elementDrawn[e]) continue;
+            const int first = elementFirst(e, triangles);
+            const float* colour = r == Routine::FacetLit ? elementColour[e] : nullptr;
+            if (std::all_of(vertexInside + first, vertexInside + first + per, [](bool inside) { return inside; })) {
+                if (colour != nullptr) pipeMessage_forwardFloats(172, 3, colour);
+                if (triangles) {
+                    if (const int words = blockWords[e - e0]) pipeMessage_send(opcode, words, block[e - e0]);
+                    continue;
+                }
+                pipeNode.vertexCount = per;
+                pipeNode.vertexSize = cw * 4;
+                pipe_sendFan(windowArray + first * cw, opcode, planes);
+                continue;
+            }
+            const float* v = projectedArray + first * pw;
+            std::copy(v, v + per * pw, elementA);
             pipeNode.vertexCount = per;
-            pipeNode.vertexSize = cw * 4;
-            pipe_sendFan(windowArray + first * cw, opcode, planes);
-            continue;
+            pipeNode.vertexSize = pw * 4;
+            sendElement(elementA, elementB, opcode, planes, colour);
         }
-        const float* v = projectedArray + first * pw;
-        std::copy(v, v + per * pw, elementA);
-        pipeNode.vertexCount = per;
-        pipeNode.vertexSize = pw * 4;
-        sendElement(elementA, elementB, opcode, planes, colour);
     }
 }
 
