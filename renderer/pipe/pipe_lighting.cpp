@@ -199,6 +199,23 @@ void addPointLanes(const LightEntry* first, const Lanes* n, const Lanes* p, cons
     }
 }
 
+// addDirectional for four vertices (n component-wise), for lights without
+// sky samples.
+void addDirectionalLanes(const PipeContext& ctx, const Lanes* n, Lanes* sd, Lanes* ss) {
+    const float e = pipeNode.material[9];
+    const float w = pipeNode.directWeight;
+    if (!(w > 0.0f)) return;
+    for (const LightEntry* l = ctx.lightLists[0]; l != nullptr; l = l->next) {
+        const Lanes direction[3] = {splat(l->direction[0]), splat(l->direction[1]), splat(l->direction[2])};
+        const Lanes f = w * clampedDotLanes(n, direction);
+        for (int c = 0; c < 3; ++c) sd[c] = sd[c] + f * l->diffuseProduct[c];
+        if (!pipeNode.specularOn) continue;
+        const Lanes half[3] = {splat(l->vector[0]), splat(l->vector[1]), splat(l->vector[2])};
+        const Lanes g = w * signedPowerLanes(clampedDotLanes(n, half), e);
+        for (int c = 0; c < 3; ++c) ss[c] = ss[c] + g * l->specularProduct[c];
+    }
+}
+
 // finish for four vertices at once, lane by lane.
 void finishLanes(const Lanes* sd, const Lanes* ss, float (*colour)[3]) {
     for (int c = 0; c < 3; ++c) {
@@ -424,6 +441,21 @@ void pipe_lightEach(const float* vertices, int stride, int count, float* colours
     // directional sums across; each vertex alone gives the same colour
     // without the trip.
     if (ctx.lightLists[1] == nullptr && ctx.lightLists[2] == nullptr && ctx.lightLists[3] == nullptr) {
+        // Directional lights alone light four vertices in lanes, unless
+        // one has sky samples.
+        bool sampled = false;
+        for (const LightEntry* l = ctx.lightLists[0]; l != nullptr; l = l->next) sampled |= l->samples != nullptr;
+        for (; !sampled && i + 4 <= count; i += 4) {
+            Lanes n[3], sd[3] = {}, ss[3] = {};
+            for (int k = 0; k < 4; ++k) {
+                const float* v = vertices + (i + k) * stride + 3;
+                for (int c = 0; c < 3; ++c) n[c][k] = v[c];
+            }
+            addDirectionalLanes(ctx, n, sd, ss);
+            float lit[4][3];
+            finishLanes(sd, ss, lit);
+            for (int k = 0; k < 4; ++k) std::copy(lit[k], lit[k] + 3, colours + (i + k) * colourStride);
+        }
         for (; i < count; ++i) {
             const float* v = vertices + i * stride;
             float* colour = colours + i * colourStride;
