@@ -179,19 +179,58 @@ static_assert(kPipeStripBlock == 4, "a block fills the four lanes of one vector"
 
 LaneMask finiteLanes(Lanes v) { return (v - v) == 0.0f; }
 
+// Count (1-4) words from p, the rest 0.
+template <int Count>
+[[gnu::always_inline]] inline __m128 loadWords(const float* p) {
+    if constexpr (Count >= 4) {
+        return _mm_loadu_ps(p);
+    } else if constexpr (Count == 1) {
+        return _mm_load_ss(p);
+    } else {
+        const __m128 two = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+        return Count == 2 ? two : _mm_movelh_ps(two, _mm_load_ss(p + 2));
+    }
+}
+
+// Words w to w + 3 of the six vertices rows[0-5] by word: lanes[0][w + j]
+// holds word w + j of vertices 0-3, lanes[1][w + j] of vertices 4 and 5 in
+// its first two lanes.
+template <int Count>
+[[gnu::always_inline]] inline void transposeWords(const float* const* rows, int w, Lanes (*lanes)[16]) {
+    __m128 r0 = loadWords<Count>(rows[0] + w), r1 = loadWords<Count>(rows[1] + w);
+    __m128 r2 = loadWords<Count>(rows[2] + w), r3 = loadWords<Count>(rows[3] + w);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    lanes[0][w] = r0;
+    lanes[0][w + 1] = r1;
+    lanes[0][w + 2] = r2;
+    lanes[0][w + 3] = r3;
+    const __m128 r4 = loadWords<Count>(rows[4] + w), r5 = loadWords<Count>(rows[5] + w);
+    const __m128 low = _mm_unpacklo_ps(r4, r5), high = _mm_unpackhi_ps(r4, r5);
+    lanes[1][w] = low;
+    lanes[1][w + 1] = _mm_movehl_ps(low, low);
+    lanes[1][w + 2] = high;
+    lanes[1][w + 3] = _mm_movehl_ps(high, high);
+}
+
 template <int Planes, bool Depth>
 void setupStripLanes(const float* vertices, int stride, int count, uint32_t (*out)[kPipeTriangleSetupWords],
                      int* words) {
     constexpr int kWords = 3 + Planes;
     constexpr int kTotal = 10 + 3 * (Planes + (Depth ? 1 : 0));
-    // Corner c of triangle i is vertex i + c; lanes past count repeat the
-    // last triangle.
+    // The count + 2 vertices by word, lane i vertex i; lanes past them
+    // repeat the last vertex.
+    const float* rows[6];
+    for (int j = 0; j < 6; ++j) rows[j] = vertices + std::min(j, count + 1) * stride;
+    Lanes byWord[2][16];
+    [&]<size_t... G>(std::index_sequence<G...>) {
+        (transposeWords<kWords - 4 * static_cast<int>(G)>(rows, 4 * static_cast<int>(G), byWord), ...);
+    }(std::make_index_sequence<(kWords + 3) / 4>());
+    // Corner c of triangle i is vertex i + c.
     Lanes corner[3][kWords];
-    for (int i = 0; i < kPipeStripBlock; ++i) {
-        const float* v = vertices + std::min(i, count - 1) * stride;
-        for (int c = 0; c < 3; ++c) {
-            for (int w = 0; w < kWords; ++w) corner[c][w][i] = v[c * stride + w];
-        }
+    for (int w = 0; w < kWords; ++w) {
+        corner[0][w] = byWord[0][w];
+        corner[1][w] = __builtin_shuffle(byWord[0][w], byWord[1][w], LaneMask{1, 2, 3, 4});
+        corner[2][w] = __builtin_shuffle(byWord[0][w], byWord[1][w], LaneMask{2, 3, 4, 5});
     }
     Lanes* a = corner[0];
     Lanes* b = corner[1];
@@ -199,11 +238,11 @@ void setupStripLanes(const float* vertices, int stride, int count, uint32_t (*ou
     LaneMask ok = finiteLanes(a[0]) & finiteLanes(a[1]) & finiteLanes(b[0]) & finiteLanes(b[1]) &
                   finiteLanes(k[0]) & finiteLanes(k[1]);
     auto order = [](Lanes* high, Lanes* low) {
-        const LaneMask swap = low[1] > high[1];
+        const __m128 swap = reinterpret_cast<__m128>(low[1] > high[1]);
         for (int w = 0; w < kWords; ++w) {
-            const Lanes h = swap ? low[w] : high[w];
-            low[w] = swap ? high[w] : low[w];
-            high[w] = h;
+            const __m128 change = _mm_and_ps(_mm_xor_ps(high[w], low[w]), swap);
+            high[w] = _mm_xor_ps(high[w], change);
+            low[w] = _mm_xor_ps(low[w], change);
         }
     };
     order(b, k);
@@ -222,7 +261,8 @@ void setupStripLanes(const float* vertices, int stride, int count, uint32_t (*ou
     const Lanes xL = a[0] - (a[1] - b[1]) * sAK;
     const LaneMask right = area > 0.0f;
     // The words by lane, up to a whole number of vectors.
-    Lanes r[(kTotal + 3) / 4 * 4] = {};
+    Lanes r[(kTotal + 3) / 4 * 4];
+    for (int w = kTotal; w < (kTotal + 3) / 4 * 4; ++w) r[w] = zero;
     r[0] = a[0];
     r[1] = right ? xL - 1.0f : b[0] - 1.0f;
     r[2] = right ? b[0] : xL;
