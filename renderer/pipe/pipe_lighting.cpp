@@ -226,6 +226,37 @@ void finishLanes(const Lanes* sd, const Lanes* ss, float (*colour)[3]) {
     }
 }
 
+// Whether the lights on are directional ones without sky samples, which
+// light four vertices at a time in lanes.
+bool directionalLanes(const PipeContext& ctx) {
+    if (ctx.lightLists[1] != nullptr || ctx.lightLists[2] != nullptr || ctx.lightLists[3] != nullptr) return false;
+    for (const LightEntry* l = ctx.lightLists[0]; l != nullptr; l = l->next) {
+        if (l->samples != nullptr) return false;
+    }
+    return true;
+}
+
+// The four normals at words 3-5 of vertex[0-3], component-wise.
+void normalLanes(const float* const* vertex, Lanes* n) {
+    for (int k = 0; k < 4; ++k) {
+        for (int c = 0; c < 3; ++c) n[c][k] = vertex[k][3 + c];
+    }
+}
+
+// pipe_normalize lane by lane.
+void normalizeLanes(Lanes* n) {
+    const Lanes length2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    const Lanes reciprocal = 1.0f / reinterpret_cast<Lanes>(_mm_sqrt_ps(reinterpret_cast<__m128>(length2)));
+    for (int c = 0; c < 3; ++c) n[c] = select(length2 != 0.0f, n[c] * reciprocal, n[c]);
+}
+
+// The colours of four unit normals under directional lights alone.
+void lightDirectionalFour(const PipeContext& ctx, const Lanes* n, float (*colour)[3]) {
+    Lanes sd[3] = {}, ss[3] = {};
+    addDirectionalLanes(ctx, n, sd, ss);
+    finishLanes(sd, ss, colour);
+}
+
 // Lights four vertices (normals already unit) into colours.
 template <bool Perspective>
 void lightFour(const float* const* vertex, float (*colour)[3]) {
@@ -425,12 +456,26 @@ bool pipe_lightVertices(float* vertices) {
         currentFaceNormal(vertices);
         if (!cullOrFlip(vertices, vertices, false)) return false;
     }
-    const int stride = pipeNode.vertexSize / 4;
-    const int count = pipeNode.vertexCount;
-    for (int i = 0; i < count; ++i) pipe_normalize(vertices + i * stride + 3);
-    // Each vertex's colour replaces its normal.
-    pipe_lightEach(vertices, stride, count, vertices + 3, stride);
+    pipe_lightInPlace(vertices, pipeNode.vertexSize / 4, pipeNode.vertexCount);
     return true;
+}
+
+void pipe_lightInPlace(float* vertices, int stride, int count) {
+    const PipeContext& ctx = *pipeNode.current;
+    int i = 0;
+    for (const bool lanes = directionalLanes(ctx); lanes && i + 4 <= count; i += 4) {
+        float* four[4] = {vertices + i * stride, vertices + (i + 1) * stride, vertices + (i + 2) * stride,
+                          vertices + (i + 3) * stride};
+        Lanes n[3];
+        normalLanes(four, n);
+        normalizeLanes(n);
+        float lit[4][3];
+        lightDirectionalFour(ctx, n, lit);
+        for (int k = 0; k < 4; ++k) std::copy(lit[k], lit[k] + 3, four[k] + 3);
+    }
+    float* rest = vertices + i * stride;
+    for (int j = 0; j < count - i; ++j) pipe_normalize(rest + j * stride + 3);
+    pipe_lightEach(rest, stride, count - i, rest + 3, stride);
 }
 
 void pipe_lightEach(const float* vertices, int stride, int count, float* colours, int colourStride) {
@@ -441,19 +486,13 @@ void pipe_lightEach(const float* vertices, int stride, int count, float* colours
     // directional sums across; each vertex alone gives the same colour
     // without the trip.
     if (ctx.lightLists[1] == nullptr && ctx.lightLists[2] == nullptr && ctx.lightLists[3] == nullptr) {
-        // Directional lights alone light four vertices in lanes, unless
-        // one has sky samples.
-        bool sampled = false;
-        for (const LightEntry* l = ctx.lightLists[0]; l != nullptr; l = l->next) sampled |= l->samples != nullptr;
-        for (; !sampled && i + 4 <= count; i += 4) {
-            Lanes n[3], sd[3] = {}, ss[3] = {};
-            for (int k = 0; k < 4; ++k) {
-                const float* v = vertices + (i + k) * stride + 3;
-                for (int c = 0; c < 3; ++c) n[c][k] = v[c];
-            }
-            addDirectionalLanes(ctx, n, sd, ss);
+        for (const bool lanes = directionalLanes(ctx); lanes && i + 4 <= count; i += 4) {
+            const float* four[4] = {vertices + i * stride, vertices + (i + 1) * stride, vertices + (i + 2) * stride,
+                                    vertices + (i + 3) * stride};
+            Lanes n[3];
+            normalLanes(four, n);
             float lit[4][3];
-            finishLanes(sd, ss, lit);
+            lightDirectionalFour(ctx, n, lit);
             for (int k = 0; k < 4; ++k) std::copy(lit[k], lit[k] + 3, colours + (i + k) * colourStride);
         }
         for (; i < count; ++i) {

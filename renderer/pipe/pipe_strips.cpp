@@ -182,22 +182,15 @@ void drawStrip(const float* eye, int n, int size, bool triangles) {
 
     const float* compact = compactArray;
     if (r == Routine::VertexLit) {
-        // Positions and unit normals side by side, lit four at a time
-        // (projectedArray is free until the projection).
-        float* lit = projectedArray;
+        // Each normal goes where its colour will be, and is lit there.
         for (int i = 0; i < n; ++i) {
             const float* v = eye + i * l.words;
-            float* p = lit + i * 6;
+            float* p = compactArray + i * cw;
             std::copy(v, v + 3, p);
             std::copy(v + l.normal, v + l.normal + 3, p + 3);
-            pipe_normalize(p + 3);
+            if (l.carried >= 0) std::copy(v + l.carried, v + l.carried + 2, p + 6);
         }
-        pipe_lightEach(lit, 6, n, compactArray + 3, cw);
-        for (int i = 0; i < n; ++i) {
-            const float* v = eye + i * l.words;
-            std::copy(v, v + 3, compactArray + i * cw);
-            if (l.carried >= 0) std::copy(v + l.carried, v + l.carried + 2, compactArray + i * cw + 6);
-        }
+        pipe_lightInPlace(compactArray, cw, n);
     } else if (!(r == Routine::Unlit && l.normal < 0 && l.colour < 0 && l.words == cw)) {
         for (int i = 0; i < n; ++i) compactVertex(r, l, eye + i * l.words, compactArray + i * cw, false);
     } else {
