@@ -216,13 +216,20 @@ void addDirectionalLanes(const PipeContext& ctx, const Lanes* n, Lanes* sd, Lane
     }
 }
 
-// finish for four vertices at once, lane by lane.
-void finishLanes(const Lanes* sd, const Lanes* ss, float (*colour)[3]) {
+// finish for four vertices at once, lane by lane, into colour component-wise.
+void finishedLanes(const Lanes* sd, const Lanes* ss, Lanes* colour) {
     for (int c = 0; c < 3; ++c) {
         const Lanes value = (sd[c] + ss[c] + pipeNode.ambientProduct[c]) * 255.0f;
         const Lanes high = select(splat(255.0f) < value, splat(255.0f), value);
-        const Lanes clamped = select(high < 0.0f, splat(0.0f), high);
-        for (int k = 0; k < 4; ++k) colour[k][c] = clamped[k];
+        colour[c] = select(high < 0.0f, splat(0.0f), high);
+    }
+}
+
+void finishLanes(const Lanes* sd, const Lanes* ss, float (*colour)[3]) {
+    Lanes clamped[3];
+    finishedLanes(sd, ss, clamped);
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 0; k < 4; ++k) colour[k][c] = clamped[c][k];
     }
 }
 
@@ -236,11 +243,24 @@ bool directionalLanes(const PipeContext& ctx) {
     return true;
 }
 
+// Three words from p into the first lanes, and back.
+__m128 loadThree(const float* p) {
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))), _mm_load_ss(p + 2));
+}
+
+void storeThree(float* p, __m128 v) {
+    _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(v));
+    _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
+}
+
 // The four normals at words 3-5 of vertex[0-3], component-wise.
 void normalLanes(const float* const* vertex, Lanes* n) {
-    for (int k = 0; k < 4; ++k) {
-        for (int c = 0; c < 3; ++c) n[c][k] = vertex[k][3 + c];
-    }
+    __m128 r0 = loadThree(vertex[0] + 3), r1 = loadThree(vertex[1] + 3);
+    __m128 r2 = loadThree(vertex[2] + 3), r3 = loadThree(vertex[3] + 3);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    n[0] = r0;
+    n[1] = r1;
+    n[2] = r2;
 }
 
 // pipe_normalize lane by lane.
@@ -250,11 +270,18 @@ void normalizeLanes(Lanes* n) {
     for (int c = 0; c < 3; ++c) n[c] = select(length2 != 0.0f, n[c] * reciprocal, n[c]);
 }
 
-// The colours of four unit normals under directional lights alone.
-void lightDirectionalFour(const PipeContext& ctx, const Lanes* n, float (*colour)[3]) {
-    Lanes sd[3] = {}, ss[3] = {};
+// The colours of four unit normals under directional lights alone, to
+// colour[0-3].
+void lightDirectionalFour(const PipeContext& ctx, const Lanes* n, float* const* colour) {
+    Lanes sd[3] = {}, ss[3] = {}, lit[3];
     addDirectionalLanes(ctx, n, sd, ss);
-    finishLanes(sd, ss, colour);
+    finishedLanes(sd, ss, lit);
+    __m128 r0 = lit[0], r1 = lit[1], r2 = lit[2], r3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    storeThree(colour[0], r0);
+    storeThree(colour[1], r1);
+    storeThree(colour[2], r2);
+    storeThree(colour[3], r3);
 }
 
 // Lights four vertices (normals already unit) into colours.
@@ -466,12 +493,11 @@ void pipe_lightInPlace(float* vertices, int stride, int count) {
     for (const bool lanes = directionalLanes(ctx); lanes && i + 4 <= count; i += 4) {
         float* four[4] = {vertices + i * stride, vertices + (i + 1) * stride, vertices + (i + 2) * stride,
                           vertices + (i + 3) * stride};
+        float* const lit[4] = {four[0] + 3, four[1] + 3, four[2] + 3, four[3] + 3};
         Lanes n[3];
         normalLanes(four, n);
         normalizeLanes(n);
-        float lit[4][3];
         lightDirectionalFour(ctx, n, lit);
-        for (int k = 0; k < 4; ++k) std::copy(lit[k], lit[k] + 3, four[k] + 3);
     }
     float* rest = vertices + i * stride;
     for (int j = 0; j < count - i; ++j) pipe_normalize(rest + j * stride + 3);
@@ -489,11 +515,11 @@ void pipe_lightEach(const float* vertices, int stride, int count, float* colours
         for (const bool lanes = directionalLanes(ctx); lanes && i + 4 <= count; i += 4) {
             const float* four[4] = {vertices + i * stride, vertices + (i + 1) * stride, vertices + (i + 2) * stride,
                                     vertices + (i + 3) * stride};
+            float* const lit[4] = {colours + i * colourStride, colours + (i + 1) * colourStride,
+                                   colours + (i + 2) * colourStride, colours + (i + 3) * colourStride};
             Lanes n[3];
             normalLanes(four, n);
-            float lit[4][3];
             lightDirectionalFour(ctx, n, lit);
-            for (int k = 0; k < 4; ++k) std::copy(lit[k], lit[k] + 3, colours + (i + k) * colourStride);
         }
         for (; i < count; ++i) {
             const float* v = vertices + i * stride;
