@@ -3,11 +3,10 @@
 
 #include "drux_memory.h"
 #include "pipe_context.h"
+#include "pipe_lanes.h"
 #include "pipe_matrix.h"
 #include "pipe_power.h"
 #include "pipe_sky.h"
-
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -139,11 +138,8 @@ void light(const float* n, const float* p, float* colour) {
     finish(sums, colour);
 }
 
-// Four lanes of single-precision floats: four vertices at once, each lane
-// with the same operations in the same order as one vertex alone.
-using Lanes = float __attribute__((vector_size(16)));
-using LaneMask = int __attribute__((vector_size(16)));
-
+// Four vertices at once in the lanes of a vector, each lane with the same
+// operations in the same order as one vertex alone.
 Lanes splat(float v) { return Lanes{v, v, v, v}; }
 Lanes select(LaneMask m, Lanes a, Lanes b) { return m ? a : b; }
 
@@ -243,20 +239,10 @@ bool directionalLanes(const PipeContext& ctx) {
     return true;
 }
 
-// Three words from p into the first lanes, and back.
-__m128 loadThree(const float* p) {
-    return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))), _mm_load_ss(p + 2));
-}
-
-void storeThree(float* p, __m128 v) {
-    _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(v));
-    _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
-}
-
 // The four normals at words 3-5 of vertex[0-3], component-wise.
 void normalLanes(const float* const* vertex, Lanes* n) {
-    __m128 r0 = loadThree(vertex[0] + 3), r1 = loadThree(vertex[1] + 3);
-    __m128 r2 = loadThree(vertex[2] + 3), r3 = loadThree(vertex[3] + 3);
+    __m128 r0 = pipe_loadWords<3>(vertex[0] + 3), r1 = pipe_loadWords<3>(vertex[1] + 3);
+    __m128 r2 = pipe_loadWords<3>(vertex[2] + 3), r3 = pipe_loadWords<3>(vertex[3] + 3);
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
     n[0] = r0;
     n[1] = r1;
@@ -278,10 +264,10 @@ void lightDirectionalFour(const PipeContext& ctx, const Lanes* n, float* const* 
     finishedLanes(sd, ss, lit);
     __m128 r0 = lit[0], r1 = lit[1], r2 = lit[2], r3 = _mm_setzero_ps();
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    storeThree(colour[0], r0);
-    storeThree(colour[1], r1);
-    storeThree(colour[2], r2);
-    storeThree(colour[3], r3);
+    pipe_storeThree(colour[0], r0);
+    pipe_storeThree(colour[1], r1);
+    pipe_storeThree(colour[2], r2);
+    pipe_storeThree(colour[3], r3);
 }
 
 // Lights four vertices (normals already unit) into colours.

@@ -2,9 +2,8 @@
 #include "pipe_setup.h"
 
 #include "pipe_context.h"
+#include "pipe_lanes.h"
 #include "pipe_message.h"
-
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -171,40 +170,26 @@ int setupTriangle(const float* a, const float* b, const float* k, Word* out, int
 
 // The strip triangles of one block in the lanes of a vector, lane i
 // triangle i.  Every lane goes through the operations of setupTriangle in
-// their order (the sort as selects instead of pointer swaps), so it gives
-// the same bits; a lane that setupTriangle would refuse gets word count 0.
-using Lanes = float __attribute__((vector_size(16)));
-using LaneMask = int __attribute__((vector_size(16)));
+// their order (the sort as exchanges under a mask instead of pointer
+// swaps), so it gives the same bits; a lane that setupTriangle would
+// refuse gets word count 0.
 static_assert(kPipeStripBlock == 4, "a block fills the four lanes of one vector");
 
 LaneMask finiteLanes(Lanes v) { return (v - v) == 0.0f; }
-
-// Count (1-4) words from p, the rest 0.
-template <int Count>
-[[gnu::always_inline]] inline __m128 loadWords(const float* p) {
-    if constexpr (Count >= 4) {
-        return _mm_loadu_ps(p);
-    } else if constexpr (Count == 1) {
-        return _mm_load_ss(p);
-    } else {
-        const __m128 two = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
-        return Count == 2 ? two : _mm_movelh_ps(two, _mm_load_ss(p + 2));
-    }
-}
 
 // Words w to w + 3 of the six vertices rows[0-5] by word: lanes[0][w + j]
 // holds word w + j of vertices 0-3, lanes[1][w + j] of vertices 4 and 5 in
 // its first two lanes.
 template <int Count>
 [[gnu::always_inline]] inline void transposeWords(const float* const* rows, int w, Lanes (*lanes)[16]) {
-    __m128 r0 = loadWords<Count>(rows[0] + w), r1 = loadWords<Count>(rows[1] + w);
-    __m128 r2 = loadWords<Count>(rows[2] + w), r3 = loadWords<Count>(rows[3] + w);
+    __m128 r0 = pipe_loadWords<Count>(rows[0] + w), r1 = pipe_loadWords<Count>(rows[1] + w);
+    __m128 r2 = pipe_loadWords<Count>(rows[2] + w), r3 = pipe_loadWords<Count>(rows[3] + w);
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
     lanes[0][w] = r0;
     lanes[0][w + 1] = r1;
     lanes[0][w + 2] = r2;
     lanes[0][w + 3] = r3;
-    const __m128 r4 = loadWords<Count>(rows[4] + w), r5 = loadWords<Count>(rows[5] + w);
+    const __m128 r4 = pipe_loadWords<Count>(rows[4] + w), r5 = pipe_loadWords<Count>(rows[5] + w);
     const __m128 low = _mm_unpacklo_ps(r4, r5), high = _mm_unpackhi_ps(r4, r5);
     lanes[1][w] = low;
     lanes[1][w + 1] = _mm_movehl_ps(low, low);
