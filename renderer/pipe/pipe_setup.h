@@ -9,8 +9,10 @@
 // Opcodes of the set-up messages.
 constexpr uint16_t kPipeLineOpcode = 228;
 
-// Words of the largest triangle set-up: header and 10 planes.
-constexpr int kPipeTriangleSetupWords = 10 + 3 * 10;
+// Attribute planes a triangle set-up carries at most, besides depth.
+constexpr int kPipeMaxPlanes = 9;
+// Words of the largest triangle set-up: header, depth and attribute planes.
+constexpr int kPipeTriangleSetupWords = 10 + 3 * (1 + kPipeMaxPlanes);
 // LineSetupZ fills word 10 (zL) outside its word count.
 constexpr int kPipeLineSetupZWords = 11;
 
