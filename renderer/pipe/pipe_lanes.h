@@ -13,7 +13,8 @@ using Lanes = float __attribute__((vector_size(16)));
 using LaneMask = int __attribute__((vector_size(16)));
 
 // Count (1-4) words from p into the first lanes, the rest 0; p needs no
-// alignment.
+// alignment.  Fewer than four are read one by one: words stored one by
+// one just before would not reach a wider load from the store buffer.
 template <int Count>
 [[gnu::always_inline]] inline __m128 pipe_loadWords(const float* p) {
     if constexpr (Count >= 4) {
@@ -21,9 +22,7 @@ template <int Count>
     } else if constexpr (Count == 1) {
         return _mm_load_ss(p);
     } else {
-        double two;
-        std::memcpy(&two, p, 8);
-        const __m128 low = _mm_castpd_ps(_mm_set_sd(two));
+        const __m128 low = _mm_unpacklo_ps(_mm_load_ss(p), _mm_load_ss(p + 1));
         return Count == 2 ? low : _mm_movelh_ps(low, _mm_load_ss(p + 2));
     }
 }

@@ -498,15 +498,6 @@ void pipe_lightEach(const float* vertices, int stride, int count, float* colours
     // directional sums across; each vertex alone gives the same colour
     // without the trip.
     if (ctx.lightLists[1] == nullptr && ctx.lightLists[2] == nullptr && ctx.lightLists[3] == nullptr) {
-        for (const bool lanes = directionalLanes(ctx); lanes && i + 4 <= count; i += 4) {
-            const float* four[4] = {vertices + i * stride, vertices + (i + 1) * stride, vertices + (i + 2) * stride,
-                                    vertices + (i + 3) * stride};
-            float* const lit[4] = {colours + i * colourStride, colours + (i + 1) * colourStride,
-                                   colours + (i + 2) * colourStride, colours + (i + 3) * colourStride};
-            Lanes n[3];
-            normalLanes(four, n);
-            lightDirectionalFour(ctx, n, lit);
-        }
         for (; i < count; ++i) {
             const float* v = vertices + i * stride;
             float* colour = colours + i * colourStride;
