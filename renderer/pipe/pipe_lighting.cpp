@@ -3,11 +3,10 @@
 
 #include "drux_memory.h"
 #include "pipe_context.h"
+#include "pipe_lanes.h"
 #include "pipe_matrix.h"
 #include "pipe_power.h"
 #include "pipe_sky.h"
-
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -139,11 +138,8 @@ void light(const float* n, const float* p, float* colour) {
     finish(sums, colour);
 }
 
-// Four lanes of single-precision floats: four vertices at once, each lane
-// with the same operations in the same order as one vertex alone.
-using Lanes = float __attribute__((vector_size(16)));
-using LaneMask = int __attribute__((vector_size(16)));
-
+// Four vertices at once in the lanes of a vector, each lane with the same
+// operations in the same order as one vertex alone.
 Lanes splat(float v) { return Lanes{v, v, v, v}; }
 Lanes select(LaneMask m, Lanes a, Lanes b) { return m ? a : b; }
 
@@ -199,14 +195,79 @@ void addPointLanes(const LightEntry* first, const Lanes* n, const Lanes* p, cons
     }
 }
 
-// finish for four vertices at once, lane by lane.
-void finishLanes(const Lanes* sd, const Lanes* ss, float (*colour)[3]) {
+// addDirectional for four vertices (n component-wise), for lights without
+// sky samples.
+void addDirectionalLanes(const PipeContext& ctx, const Lanes* n, Lanes* sd, Lanes* ss) {
+    const float e = pipeNode.material[9];
+    const float w = pipeNode.directWeight;
+    if (!(w > 0.0f)) return;
+    for (const LightEntry* l = ctx.lightLists[0]; l != nullptr; l = l->next) {
+        const Lanes direction[3] = {splat(l->direction[0]), splat(l->direction[1]), splat(l->direction[2])};
+        const Lanes f = w * clampedDotLanes(n, direction);
+        for (int c = 0; c < 3; ++c) sd[c] = sd[c] + f * l->diffuseProduct[c];
+        if (!pipeNode.specularOn) continue;
+        const Lanes half[3] = {splat(l->vector[0]), splat(l->vector[1]), splat(l->vector[2])};
+        const Lanes g = w * signedPowerLanes(clampedDotLanes(n, half), e);
+        for (int c = 0; c < 3; ++c) ss[c] = ss[c] + g * l->specularProduct[c];
+    }
+}
+
+// finish for four vertices at once, lane by lane, into colour component-wise.
+void finishedLanes(const Lanes* sd, const Lanes* ss, Lanes* colour) {
     for (int c = 0; c < 3; ++c) {
         const Lanes value = (sd[c] + ss[c] + pipeNode.ambientProduct[c]) * 255.0f;
         const Lanes high = select(splat(255.0f) < value, splat(255.0f), value);
-        const Lanes clamped = select(high < 0.0f, splat(0.0f), high);
-        for (int k = 0; k < 4; ++k) colour[k][c] = clamped[k];
+        colour[c] = select(high < 0.0f, splat(0.0f), high);
     }
+}
+
+void finishLanes(const Lanes* sd, const Lanes* ss, float (*colour)[3]) {
+    Lanes clamped[3];
+    finishedLanes(sd, ss, clamped);
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 0; k < 4; ++k) colour[k][c] = clamped[c][k];
+    }
+}
+
+// Whether the lights on are directional ones without sky samples, which
+// light four vertices at a time in lanes.
+bool directionalLanes(const PipeContext& ctx) {
+    if (ctx.lightLists[1] != nullptr || ctx.lightLists[2] != nullptr || ctx.lightLists[3] != nullptr) return false;
+    for (const LightEntry* l = ctx.lightLists[0]; l != nullptr; l = l->next) {
+        if (l->samples != nullptr) return false;
+    }
+    return true;
+}
+
+// The four normals at words 3-5 of vertex[0-3], component-wise.
+void normalLanes(const float* const* vertex, Lanes* n) {
+    __m128 r0 = pipe_loadWords<3>(vertex[0] + 3), r1 = pipe_loadWords<3>(vertex[1] + 3);
+    __m128 r2 = pipe_loadWords<3>(vertex[2] + 3), r3 = pipe_loadWords<3>(vertex[3] + 3);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    n[0] = r0;
+    n[1] = r1;
+    n[2] = r2;
+}
+
+// pipe_normalize lane by lane.
+void normalizeLanes(Lanes* n) {
+    const Lanes length2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    const Lanes reciprocal = 1.0f / reinterpret_cast<Lanes>(_mm_sqrt_ps(reinterpret_cast<__m128>(length2)));
+    for (int c = 0; c < 3; ++c) n[c] = select(length2 != 0.0f, n[c] * reciprocal, n[c]);
+}
+
+// The colours of four unit normals under directional lights alone, to
+// colour[0-3].
+void lightDirectionalFour(const PipeContext& ctx, const Lanes* n, float* const* colour) {
+    Lanes sd[3] = {}, ss[3] = {}, lit[3];
+    addDirectionalLanes(ctx, n, sd, ss);
+    finishedLanes(sd, ss, lit);
+    __m128 r0 = lit[0], r1 = lit[1], r2 = lit[2], r3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    pipe_storeThree(colour[0], r0);
+    pipe_storeThree(colour[1], r1);
+    pipe_storeThree(colour[2], r2);
+    pipe_storeThree(colour[3], r3);
 }
 
 // Lights four vertices (normals already unit) into colours.
@@ -408,12 +469,25 @@ bool pipe_lightVertices(float* vertices) {
         currentFaceNormal(vertices);
         if (!cullOrFlip(vertices, vertices, false)) return false;
     }
-    const int stride = pipeNode.vertexSize / 4;
-    const int count = pipeNode.vertexCount;
-    for (int i = 0; i < count; ++i) pipe_normalize(vertices + i * stride + 3);
-    // Each vertex's colour replaces its normal.
-    pipe_lightEach(vertices, stride, count, vertices + 3, stride);
+    pipe_lightInPlace(vertices, pipeNode.vertexSize / 4, pipeNode.vertexCount);
     return true;
+}
+
+void pipe_lightInPlace(float* vertices, int stride, int count) {
+    const PipeContext& ctx = *pipeNode.current;
+    int i = 0;
+    for (const bool lanes = directionalLanes(ctx); lanes && i + 4 <= count; i += 4) {
+        float* four[4] = {vertices + i * stride, vertices + (i + 1) * stride, vertices + (i + 2) * stride,
+                          vertices + (i + 3) * stride};
+        float* const lit[4] = {four[0] + 3, four[1] + 3, four[2] + 3, four[3] + 3};
+        Lanes n[3];
+        normalLanes(four, n);
+        normalizeLanes(n);
+        lightDirectionalFour(ctx, n, lit);
+    }
+    float* rest = vertices + i * stride;
+    for (int j = 0; j < count - i; ++j) pipe_normalize(rest + j * stride + 3);
+    pipe_lightEach(rest, stride, count - i, rest + 3, stride);
 }
 
 void pipe_lightEach(const float* vertices, int stride, int count, float* colours, int colourStride) {

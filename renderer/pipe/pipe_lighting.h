@@ -62,6 +62,10 @@ void pipe_lightPoint(const float* n, const float* p, float* colour);
 // the place of vertex i's normal).  The colours pipe_lightPoint gives,
 // four vertices at a time.
 void pipe_lightEach(const float* vertices, int stride, int count, float* colours, int colourStride);
+// Normalises the normals (words 3-5) of count vertices stride words apart
+// and lights them, each colour taking its normal's place: the colours of
+// pipe_normalize, then pipe_lightEach.
+void pipe_lightInPlace(float* vertices, int stride, int count);
 
 // Face normal of A, B, E by the current formula.
 void pipe_faceNormal(const float* a, const float* b, const float* e, float* out);

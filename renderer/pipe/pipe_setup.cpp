@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kMaxPlanes = 9;
 // A horizontal line is sent as a steep one 1/1024 pixel high.
 constexpr float kFlatHeight = 1.0f / 1024.0f;
 // Coordinates a line end may have for its snapping conversion.
@@ -110,7 +109,7 @@ namespace {
 
 template <typename Word>
 int setupTriangle(const float* a, const float* b, const float* k, Word* out, int planes, bool depth) {
-    if (planes < 0 || planes > kMaxPlanes) return 0;
+    if (planes < 0 || planes > kPipeMaxPlanes) return 0;
     for (const float* v : {a, b, k}) {
         if (!std::isfinite(v[0]) || !std::isfinite(v[1])) return 0;
     }

@@ -9,8 +9,10 @@
 // Opcodes of the set-up messages.
 constexpr uint16_t kPipeLineOpcode = 228;
 
-// Words of the largest triangle set-up: header and 10 planes.
-constexpr int kPipeTriangleSetupWords = 10 + 3 * 10;
+// Attribute planes a triangle set-up carries at most, besides depth.
+constexpr int kPipeMaxPlanes = 9;
+// Words of the largest triangle set-up: header, depth and attribute planes.
+constexpr int kPipeTriangleSetupWords = 10 + 3 * (1 + kPipeMaxPlanes);
 // LineSetupZ fills word 10 (zL) outside its word count.
 constexpr int kPipeLineSetupZWords = 11;
 
@@ -27,6 +29,16 @@ bool pipe_triangleHasDepth(uint16_t opcode);
 // triangles (1st, i, i + 1) with opcode and planes attribute planes; fewer
 // than three vertices send nothing.  Gives the number of triangles sent.
 int pipe_sendFan(const float* vertices, uint16_t opcode, int planes);
+
+// Triangles of a strip set up side by side.
+constexpr int kPipeStripBlock = 4;
+// The set-ups of the strip triangles (i, i + 1, i + 2), i from 0 to
+// count - 1 (1 to kPipeStripBlock), of window vertices stride words
+// apart: words[i] and out[i] are the word count and the words
+// pipe_setupTriangle gives for triangle i, bit for bit.  Reads count + 2
+// vertices, words 0 to 2 + planes of each.
+void pipe_setupStripTriangles(const float* vertices, int stride, int count, int planes, bool depth,
+                              uint32_t (*out)[kPipeTriangleSetupWords], int* words);
 
 // LineSetup of window points p and q (x y; snapped here); the word count
 // of out (at least 7 words), 0 when an end has no usable position.

@@ -182,22 +182,15 @@ void drawStrip(const float* eye, int n, int size, bool triangles) {
 
     const float* compact = compactArray;
     if (r == Routine::VertexLit) {
-        // Positions and unit normals side by side, lit four at a time
-        // (projectedArray is free until the projection).
-        float* lit = projectedArray;
+        // Each normal goes where its colour will be, and is lit there.
         for (int i = 0; i < n; ++i) {
             const float* v = eye + i * l.words;
-            float* p = lit + i * 6;
+            float* p = compactArray + i * cw;
             std::copy(v, v + 3, p);
             std::copy(v + l.normal, v + l.normal + 3, p + 3);
-            pipe_normalize(p + 3);
+            if (l.carried >= 0) std::copy(v + l.carried, v + l.carried + 2, p + 6);
         }
-        pipe_lightEach(lit, 6, n, compactArray + 3, cw);
-        for (int i = 0; i < n; ++i) {
-            const float* v = eye + i * l.words;
-            std::copy(v, v + 3, compactArray + i * cw);
-            if (l.carried >= 0) std::copy(v + l.carried, v + l.carried + 2, compactArray + i * cw + 6);
-        }
+        pipe_lightInPlace(compactArray, cw, n);
     } else if (!(r == Routine::Unlit && l.normal < 0 && l.colour < 0 && l.words == cw)) {
         for (int i = 0; i < n; ++i) compactVertex(r, l, eye + i * l.words, compactArray + i * cw, false);
     } else {
@@ -218,22 +211,35 @@ void drawStrip(const float* eye, int n, int size, bool triangles) {
     pipeNode.vertexCount = n;
     pipeNode.vertexSize = pw * 4;
     pipe_mapToWindowSnapped(projectedArray, windowArray);
-    for (int e = 0; e < elements; ++e) {
-        if (!elementDrawn[e]) continue;
-        const int first = elementFirst(e, triangles);
-        const float* colour = r == Routine::FacetLit ? elementColour[e] : nullptr;
-        if (std::all_of(vertexInside + first, vertexInside + first + per, [](bool inside) { return inside; })) {
-            if (colour != nullptr) pipeMessage_forwardFloats(172, 3, colour);
+    // Triangles are set up a block at a time; the set-ups of those that
+    // are clipped go unused.
+    const bool depth = pipe_triangleHasDepth(opcode);
+    uint32_t block[kPipeStripBlock][kPipeTriangleSetupWords];
+    int blockWords[kPipeStripBlock];
+    for (int e0 = 0; e0 < elements; e0 += kPipeStripBlock) {
+        const int count = std::min(kPipeStripBlock, elements - e0);
+        if (triangles) pipe_setupStripTriangles(windowArray + e0 * cw, cw, count, planes, depth, block, blockWords);
+        for (int e = e0; e < e0 + count; ++e) {
+            if (!elementDrawn[e]) continue;
+            const int first = elementFirst(e, triangles);
+            const float* colour = r == Routine::FacetLit ? elementColour[e] : nullptr;
+            if (std::all_of(vertexInside + first, vertexInside + first + per, [](bool inside) { return inside; })) {
+                if (colour != nullptr) pipeMessage_forwardFloats(172, 3, colour);
+                if (triangles) {
+                    if (const int words = blockWords[e - e0]) pipeMessage_send(opcode, words, block[e - e0]);
+                    continue;
+                }
+                pipeNode.vertexCount = per;
+                pipeNode.vertexSize = cw * 4;
+                pipe_sendFan(windowArray + first * cw, opcode, planes);
+                continue;
+            }
+            const float* v = projectedArray + first * pw;
+            std::copy(v, v + per * pw, elementA);
             pipeNode.vertexCount = per;
-            pipeNode.vertexSize = cw * 4;
-            pipe_sendFan(windowArray + first * cw, opcode, planes);
-            continue;
+            pipeNode.vertexSize = pw * 4;
+            sendElement(elementA, elementB, opcode, planes, colour);
         }
-        const float* v = projectedArray + first * pw;
-        std::copy(v, v + per * pw, elementA);
-        pipeNode.vertexCount = per;
-        pipeNode.vertexSize = pw * 4;
-        sendElement(elementA, elementB, opcode, planes, colour);
     }
 }
 

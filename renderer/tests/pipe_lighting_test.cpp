@@ -165,10 +165,14 @@ TEST_F(PipeLightingTest, VertexArraysLightAsSingleVertices) {
                bits(50), bits(1)});
     send(588, {word(5), bits(1), bits(1), bits(3), bits(0), bits(0), bits(1), bits(1), bits(1), bits(1), bits(3),
                bits(0)});
-    switchLight(-1, -1, 1);
+    send(580, {word(6), bits(-0.6f), bits(0.0f), bits(0.8f), bits(0.4f), bits(0.3f), bits(0.2f), word(0)});
     std::mt19937 random(4);
     std::uniform_real_distribution<float> u(-1, 1);
-    for (int projection : {656, 652}) {
+    // Directional lights alone (the two of them, specular terms on), then
+    // every kind together.
+    for (int pass = 0; pass < 4; ++pass) {
+        const int projection = pass % 2 == 0 ? 656 : 652;
+        switchLight(pass < 2 ? PIPE_LIGHT_DIRECTIONAL : -1, -1, 1);
         sendFloats(projection, {-1, 1, -1, 1, 1, 10});
         std::vector<float> vertices;
         for (int i = 0; i < 11; ++i) {
@@ -183,7 +187,7 @@ TEST_F(PipeLightingTest, VertexArraysLightAsSingleVertices) {
             float colour[3];
             pipe_normalize(v + 3);
             pipe_lightPoint(v + 3, v, colour);
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(lit[i * 6 + 3 + c], colour[c]) << projection << " vertex " << i;
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(lit[i * 6 + 3 + c], colour[c]) << pass << " vertex " << i;
         }
     }
 }

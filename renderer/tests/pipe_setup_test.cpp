@@ -1,7 +1,8 @@
 // Set-up messages for the pixel node: triangle headers and attribute
 // planes (the worked examples, vertex ordering with ties, planes that give
-// back the vertex values), fans through the board with their opcodes and
-// word counts, and line set-ups of every class with and without depth.
+// back the vertex values), strip blocks against single triangles, fans
+// through the board with their opcodes and word counts, and line set-ups
+// of every class with and without depth.
 #include "pipe_fixture.h"
 
 #include "pipe_context.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace renderertest {
@@ -80,6 +83,53 @@ TEST_F(PipeSetupTest, AttributePlanesGiveBackTheVertexValues) {
             }
         }
     }
+}
+
+TEST_F(PipeSetupTest, StripBlocksGiveTheBitsOfEachTriangleAlone) {
+    // Strips of 8 + 2 window vertices with 12 words each: coordinates on a
+    // coarse grid, so that equal heights, flat edges and collinear corners
+    // come up, and now and then a coordinate that is not finite or an area
+    // too small to invert.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> grid(0, 6), special(0, 40);
+    std::uniform_real_distribution<float> v(-300, 300);
+    constexpr int kStride = 12;
+    const float inf = std::numeric_limits<float>::infinity();
+    int refused = 0, sent = 0;
+    for (int t = 0; t < 600; ++t) {
+        float strip[10][kStride];
+        for (auto& vertex : strip) {
+            for (int j = 0; j < kStride; ++j) vertex[j] = j < 2 ? 20.0f * grid(random) : v(random);
+            switch (special(random)) {
+                case 0: vertex[0] = std::nanf(""); break;
+                case 1: vertex[1] = inf; break;
+                case 2: vertex[0] *= 1e-22f; vertex[1] *= 1e-22f; break;
+                case 3: vertex[1] = -inf; break;
+                default: break;
+            }
+        }
+        const int planes = t % 10;
+        const bool depth = (t / 10) % 2 == 1;
+        for (int first = 0; first < 8; first += kPipeStripBlock) {
+            for (int count = 1; count <= kPipeStripBlock; ++count) {
+                uint32_t out[kPipeStripBlock][kPipeTriangleSetupWords];
+                int words[kPipeStripBlock];
+                pipe_setupStripTriangles(strip[first], kStride, count, planes, depth, out, words);
+                for (int i = 0; i < count; ++i) {
+                    float alone[kPipeTriangleSetupWords];
+                    const int e = first + i;
+                    const int n = pipe_setupTriangle(strip[e], strip[e + 1], strip[e + 2], alone, planes, depth);
+                    ASSERT_EQ(words[i], n) << t << " triangle " << e;
+                    (n == 0 ? refused : sent) += 1;
+                    for (int w = 0; w < n; ++w) {
+                        EXPECT_EQ(out[i][w], std::bit_cast<uint32_t>(alone[w])) << t << " triangle " << e << " word " << w;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(sent, 1000);
 }
 
 TEST_F(PipeSetupTest, FansGoToThePixelNodeWithTheirOpcodeAndPlanes) {
