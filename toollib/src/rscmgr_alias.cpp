@@ -89,8 +89,8 @@ void rscMgr_readAliasTable(rfHandle handle, RscFileRecord* file, RscTypeMapEntry
   }
   // Reading the table of 'Alia' itself loaded one of its ranges before its
   // aliases were known: let it resolve them again.
-  for (auto& r : type->ranges)
-    if (r->loaded && !r->changed && r->diskCount > 0) rscMgr_unloadRange(r.get());
+  for (RscDirRange& r : type->ranges)
+    if (r.loaded && !r.changed && r.diskCount > 0) rscMgr_unloadRange(&r);
 }
 
 const char* rscMgr_getAlias(rfHandle handle, uint32_t type, int32_t id, uint32_t hash, uint32_t number) {

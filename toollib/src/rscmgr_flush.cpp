@@ -50,9 +50,9 @@ static int flushTypeEntry(rfHandle handle, RscFileRecord* file, RscTypeMapEntry*
   FILE* stream = rscMgr_recordStream(file);
   if (!stream) return zelErrno;
   std::vector<uint8_t> out;
-  for (auto& rp : type->ranges) {
-    RscDirRange* r = rp.get();
-    if (r->liveCount == 0) continue;
+  for (RscDirRange& range : type->ranges) {
+    RscDirRange* r = &range;
+    if (r->counted && r->liveCount == 0) continue;
     if (r->loaded) {
       for (RscDirRecord& rec : r->records) {
         if (rec.flags & RSCREC_DELETED) continue;
@@ -80,18 +80,20 @@ static int flushTypeEntry(rfHandle handle, RscFileRecord* file, RscTypeMapEntry*
       if (int rc = rscIo_readAt(stream, out.data() + at, size_t(r->diskCount) * RSCFILE_DIR_ENTRY_SIZE,
                                 r->fileOffset))
         return rc;
+      // A range never counted: one whose entries are all deleted writes
+      // nothing.
+      bool anyLive = r->counted;
+      for (size_t i = at; !anyLive && i < out.size(); i += RSCFILE_DIR_ENTRY_SIZE)
+        anyLive = rscFile_getWord(out.data() + i) == 0;
+      if (!anyLive) out.resize(at);
     }
   }
   uint32_t dirOffset = 0;
   if (int rc = rscIo_append(stream, out.data(), out.size(), &dirOffset)) return rc;
   size_t count = out.size() / RSCFILE_DIR_ENTRY_SIZE;
   if (count == 0) dirOffset = 0;
-  uint32_t deleted = 0;
-  for (size_t i = 0; i < count; ++i)
-    if (rscFile_getWord(out.data() + i * RSCFILE_DIR_ENTRY_SIZE) != 0) ++deleted;
-  rscMgr_cutRanges(file, type, out.data(), count, dirOffset, deleted != 0);
+  rscMgr_cutRanges(file, type, out.data(), count, dirOffset);
   type->entryCount = uint32_t(count);
-  type->deletedCount = deleted;
   type->dirOffset = dirOffset;
   type->flags &= ~RSCTF_DIRTY;
   return 0;

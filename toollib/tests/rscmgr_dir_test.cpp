@@ -39,12 +39,12 @@ TEST_F(RscDir, RangesGiveBackTheLastGroupOfEqualIds) {
   RscTypeMapEntry* t = typeOf(h, T_TEST);
   ASSERT_EQ(t->ranges.size(), 3u);
   std::vector<uint32_t> counts;
-  for (auto& r : t->ranges) counts.push_back(r->diskCount);
+  for (auto& r : t->ranges) counts.push_back(r.diskCount);
   EXPECT_EQ(counts, (std::vector<uint32_t>{127, 127, 46}));
-  EXPECT_EQ(t->ranges[0]->first, INT32_MIN);
-  EXPECT_EQ(t->ranges[0]->last, 126);
-  EXPECT_EQ(t->ranges[1]->first, 127);
-  EXPECT_EQ(t->ranges[2]->last, INT32_MAX);
+  EXPECT_EQ(t->ranges[0].first, INT32_MIN);
+  EXPECT_EQ(t->ranges[0].last, 126);
+  EXPECT_EQ(t->ranges[1].first, 127);
+  EXPECT_EQ(t->ranges[2].last, INT32_MAX);
   for (int32_t id : {0, 126, 127, 253, 254, 299}) {
     auto* d = static_cast<uint8_t*>(rscMgr_load(h, T_TEST, id));
     ASSERT_NE(d, nullptr) << id;
@@ -66,7 +66,7 @@ TEST_F(RscDir, TwoHundredEqualIdsFormOneRange) {
   h = open("e.rsc");
   RscTypeMapEntry* t = typeOf(h, T_TEST);
   ASSERT_EQ(t->ranges.size(), 1u);
-  EXPECT_EQ(t->ranges[0]->diskCount, 200u);
+  EXPECT_EQ(t->ranges[0].diskCount, 200u);
   char* d = static_cast<char*>(rscMgr_loadByAlias(h, T_TEST, 5, "a123"));
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(std::string(d, 4), "a123");
@@ -92,8 +92,8 @@ TEST_F(RscDir, OnlyEightyUnchangedRangesStayLoaded) {
     rscMgr_free(d);
   }
   EXPECT_EQ(rscMgr_state().loadedRanges.size(), 80u);
-  EXPECT_FALSE(t->ranges[1]->loaded);  // the oldest unchanged one went
-  EXPECT_TRUE(t->ranges[0]->loaded);   // changed ranges stay
+  EXPECT_FALSE(t->ranges[1].loaded);  // the oldest unchanged one went
+  EXPECT_TRUE(t->ranges[0].loaded);   // changed ranges stay
   auto* d = static_cast<uint8_t*>(rscMgr_load(h, T_TEST, 3));
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d[0], 0xEE);
