@@ -4,6 +4,7 @@
 // 'rFil' files, flushing, and the read cache.
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 #include "rscmgr_fixture.h"
 #include "rscmgr_state.h"
@@ -25,6 +26,27 @@ class RscDir : public RscFixture {
     rscMgr_closeFile(h);
   }
   RscTypeMapEntry* typeOf(rfHandle h, uint32_t type) { return rscMgr_findType(rscMgr_slot(h)->file, type, false); }
+  // Sets the flag word of the TEST directory's entries given by position to
+  // their position + 1 (any non-zero value deletes).
+  void flagOnDisk(const std::string& name, const std::vector<int32_t>& entries) {
+    std::vector<uint8_t> b = bytes(name);
+    const uint32_t table = rscFile_getWord(b.data() + 76);
+    for (uint32_t i = 0; i < rscFile_getWord(b.data() + 80); ++i) {
+      const uint8_t* e = b.data() + table + 24 * i;
+      if (rscFile_getWord(e + 4) != T_TEST) continue;
+      for (int32_t d : entries) rscFile_putWord(b.data() + rscFile_getWord(e + 12) + 32 * d, uint32_t(d + 1));
+    }
+    writeBytes(name, b);
+  }
+  // The TEST directory's offset in a file, from its type table.
+  uint32_t testDirectory(const std::string& name) {
+    std::vector<uint8_t> b = bytes(name);
+    const uint32_t table = rscFile_getWord(b.data() + 76);
+    for (uint32_t i = 0; i < rscFile_getWord(b.data() + 80); ++i)
+      if (rscFile_getWord(b.data() + table + 24 * i + 4) == T_TEST) return rscFile_getWord(b.data() + table + 24 * i + 12);
+    ADD_FAILURE() << "no TEST type";
+    return 0;
+  }
 };
 
 std::vector<int32_t> iota(int32_t from, int32_t n) {
@@ -350,6 +372,112 @@ TEST_F(RscDir, FilesOpenedForSomeTypesReadTheOthersWhenUsed) {
   EXPECT_EQ(id, 1);
   int32_t all[8] = {};
   EXPECT_EQ(rscMgr_queryFileByName(all, sizeof all, path("s.rsc").c_str(), RSCQF_ZELI), RMERR_BADQUERY);
+}
+
+// The live counts of ranges not loaded yet are taken when first needed:
+// whichever use comes first after the open, the counts, positions, first
+// and last ids, a flush and the emptying of the type agree with the
+// entries on disk. 600 distinct ids make ranges of 127 entries: 0-126,
+// 127-253, 254-380, 381-507, 508-599; the second range is all deleted.
+TEST_F(RscDir, LiveCountsTakenLaterAgreeWithTheDirectory) {
+  std::vector<int32_t> flagged = iota(127, 127);
+  for (int32_t id : {5, 300, 599}) flagged.push_back(id);
+  std::vector<int32_t> live;
+  for (int32_t id = 0; id < 600; ++id)
+    if (std::find(flagged.begin(), flagged.end(), id) == flagged.end()) live.push_back(id);
+  enum First { kCount, kNth, kLoadFirst, kHighest, kFlush };
+  int n = 0;
+  for (int32_t platform : {PLATFORM_NATIVE, 0}) {
+    for (First first : {kCount, kNth, kLoadFirst, kHighest, kFlush}) {
+      const std::string name = "c" + std::to_string(n++) + ".rsc";
+      SCOPED_TRACE(name);
+      makeFile(name, iota(0, 600), platform);
+      flagOnDisk(name, flagged);
+      rfHandle h = open(name, RSCOPEN_WRITE | RSCOPEN_NOCOMPACT);
+      ASSERT_EQ(typeOf(h, T_TEST)->ranges.size(), 5u);
+      int32_t v = 0;
+      switch (first) {
+        case kCount: break;
+        case kNth:
+          ASSERT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_NTH_ID, 300), 0);
+          EXPECT_EQ(v, live[300]);
+          break;
+        case kLoadFirst: {
+          void* d = rscMgr_load(h, T_TEST, 400);
+          ASSERT_NE(d, nullptr);
+          rscMgr_free(d);
+          EXPECT_EQ(rscMgr_load(h, T_TEST, 300), nullptr);
+          break;
+        }
+        case kHighest:
+          ASSERT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_HIGHEST, 0), 0);
+          EXPECT_EQ(v, 598);
+          ASSERT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_LOWEST, 0), 0);
+          EXPECT_EQ(v, 0);
+          break;
+        case kFlush: {
+          // A write into the last range, then the flush: the range whose
+          // entries are all deleted is left out, the loaded range writes its
+          // live records, the others are copied as they are.
+          uint8_t b = 1;
+          ASSERT_EQ(rscMgr_add(h, T_TEST, 1000, &b, 1, nullptr), 0);
+          ASSERT_EQ(rscMgr_flushFile(h), 0);
+          rscMgr_closeFile(h);
+          h = open(name, RSCOPEN_NOCOMPACT);
+          EXPECT_EQ(typeOf(h, T_TEST)->entryCount, 127u + 127u + 127u + 92u);
+          live.push_back(1000);
+          break;
+        }
+      }
+      ASSERT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_COUNT, 0), 0);
+      EXPECT_EQ(v, int32_t(live.size()));
+      EXPECT_EQ(typeOf(h, T_TEST)->deletedCount, first == kFlush ? 2u : uint32_t(flagged.size()));
+      for (size_t i = 0; i < live.size(); ++i) {
+        ASSERT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_NTH_ID, int32_t(i)), 0) << i;
+        ASSERT_EQ(v, live[i]) << i;
+      }
+      EXPECT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_NTH_ID, int32_t(live.size())), RMERR_GENERAL);
+      if (first == kFlush) live.pop_back();
+      rscMgr_closeFile(h);
+    }
+  }
+}
+
+TEST_F(RscDir, DeletingTheLastLiveEntryEmptiesTheTypeWhateverIsCounted) {
+  // 300 ids: ranges 0-126, 127-253, 254-299. Every entry but those kept is
+  // deleted on disk; then the kept ones are deleted in turn.
+  struct Case {
+    std::vector<int32_t> kept;
+  } cases[] = {{{10}}, {{10, 200}}, {{200, 10}}, {{299}}, {{10, 299}}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "e" + std::to_string(n++) + ".rsc";
+    SCOPED_TRACE(name);
+    makeFile(name, iota(0, 300));
+    std::vector<int32_t> flagged;
+    for (int32_t id = 0; id < 300; ++id)
+      if (std::find(c.kept.begin(), c.kept.end(), id) == c.kept.end()) flagged.push_back(id);
+    flagOnDisk(name, flagged);
+    rfHandle h = open(name, RSCOPEN_WRITE | RSCOPEN_NOCOMPACT);
+    for (size_t i = 0; i < c.kept.size(); ++i) {
+      ASSERT_EQ(rscMgr_delete(h, T_TEST, c.kept[i], nullptr), 0);
+      EXPECT_EQ(typeOf(h, T_TEST) == nullptr, i + 1 == c.kept.size()) << i;
+    }
+    rscMgr_closeFile(h);
+  }
+}
+
+TEST_F(RscDir, ADirectoryCutAfterTheOpenGivesAnErrorWhenCounted) {
+  makeFile("t.rsc", iota(0, 600));
+  const uint32_t dir = testDirectory("t.rsc");
+  rfHandle h = open("t.rsc", RSCOPEN_NOCOMPACT);
+  ASSERT_EQ(truncate(path("t.rsc").c_str(), off_t(dir + 32 * 10)), 0);
+  int32_t v = 0;
+  EXPECT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_COUNT, 0), RMERR_BADFILE);
+  EXPECT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_NTH_ID, 0), RMERR_BADFILE);
+  EXPECT_EQ(rscMgr_load(h, T_TEST, 300), nullptr);
+  EXPECT_LT(zelErrno, 0);
+  rscMgr_closeFile(h);
 }
 
 }  // namespace
