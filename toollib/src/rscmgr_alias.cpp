@@ -23,6 +23,7 @@ void rscMgr_removeAlias(RscTypeMapEntry* type, RscAliasRecord* alias) {
   auto range = type->aliases.equal_range(RscAliasKey{alias->hash, alias->number});
   for (auto it = range.first; it != range.second; ++it)
     if (it->second.get() == alias) {
+      type->retiredAliases.push_back(std::move(it->second));
       type->aliases.erase(it);
       return;
     }

@@ -1,6 +1,7 @@
 // Directory ranges: a type's directory cut into ranges of at most 128
-// entries that are read on demand, the bounded list of unchanged loaded
-// ranges, and the look-ups of records by id, by alias text and by position.
+// entries that are read on demand, their live counts (taken when first
+// needed), the bounded list of unchanged loaded ranges, and the look-ups of
+// records by id, by alias text and by position.
 #include <algorithm>
 #include <cstring>
 
@@ -21,9 +22,10 @@ static int32_t entryId(const uint8_t* entries, size_t i) {
 
 namespace {
 
-// Entries read for one window of the directory at a time: enough to stay in
-// the processor's cache between the read and the look at the entries.
-constexpr size_t WINDOW_ENTRIES = 8192;
+// Entries read for one window of the directory at a time: few enough that
+// the bytes a read brings stay in the processor's cache while they are
+// looked at, and the next read overwrites cached bytes.
+constexpr size_t WINDOW_ENTRIES = 4096;
 
 void setCount(RscDirRange& range, int32_t live) {
   range.liveCount = live;
@@ -53,7 +55,9 @@ bool cut(RscFileRecord* file, RscTypeMapEntry* type, size_t n, uint32_t dirOffse
     rscMgr_setEmptyRanges(file, type);
     return true;
   }
-  type->ranges.reserve(n / RANGE_BLOCK + 1);  // one allocation for a directory in order
+  // One allocation for a directory in order: distinct ids make ranges of one
+  // entry less than a block.
+  type->ranges.reserve(n / (RANGE_BLOCK - 1) + 1);
   int32_t next = INT32_MIN;
   size_t pos = 0;
   size_t capacity = RANGE_BLOCK;
@@ -242,8 +246,11 @@ void rscMgr_markRangeChanged(RscDirRange* range) {
 }
 
 void rscMgr_freeTypeRanges(RscTypeMapEntry* type) {
-  for (RscDirRange& r : type->ranges) rscMgr_unloadRange(&r);
+  RscManager& m = rscMgr_state();
+  for (RscDirRange& r : type->ranges)
+    if (r.listed) m.loadedRanges.erase(r.listPos);
   type->ranges.clear();
+  type->retiredAliases.clear();
   type->rangesBuilt = false;
 }
 

@@ -108,6 +108,10 @@ struct RscTypeMapEntry {
   std::vector<RscDirRange> ranges;
   bool countsPending = false;  // some range is not counted yet
   RscAliasTree aliases;
+  // Alias records taken out of the tree that a loaded record may still point
+  // at (a damaged directory can name one alias from two entries); they go
+  // when the ranges, and with them every record, go.
+  std::vector<std::unique_ptr<RscAliasRecord>> retiredAliases;
   uint32_t nextAlias = 1;
   uint32_t dirOffset = 0;
   uint32_t entryCount = 0;

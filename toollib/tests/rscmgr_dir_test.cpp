@@ -292,6 +292,35 @@ TEST_F(RscDir, AliasTablesStayConsistent) {
   EXPECT_NE(rscMgr_loadByAlias(h, RSCTYPE_ALIA, int32_t(T_OTHR), "table"), nullptr);
 }
 
+TEST_F(RscDir, TwoEntriesNamingOneAliasSurviveARename) {
+  // A damaged directory: the second entry of id 1 carries the alias words
+  // (hash, number, length) of the first. Renaming the alias of one of them,
+  // then adding beside them, must leave the file sound.
+  rfHandle h = createOpen("two.rsc");
+  ASSERT_EQ(rscMgr_add(h, T_TEST, 1, "a", 1, "one"), 0);
+  ASSERT_EQ(rscMgr_add(h, T_TEST, 1, "b", 1, "uno"), 0);
+  rscMgr_closeFile(h);
+  std::vector<uint8_t> b = bytes("two.rsc");
+  const uint32_t dir = testDirectory("two.rsc");
+  std::memcpy(b.data() + dir + 32 + 16, b.data() + dir + 16, 12);
+  writeBytes("two.rsc", b);
+  h = open("two.rsc", RSCOPEN_WRITE);
+  ASSERT_EQ(rscMgr_renameAlias(h, T_TEST, 1, "renamed"), 0);
+  ASSERT_EQ(rscMgr_add(h, T_TEST, 1, "c", 1, "third"), 0);
+  ASSERT_EQ(rscMgr_flushFile(h), 0);
+  rscMgr_closeFile(h);
+  oracle("two.rsc", true);
+  h = open("two.rsc");
+  for (const char* alias : {"renamed", "third"}) {
+    void* d = rscMgr_loadByAlias(h, T_TEST, 1, alias);
+    ASSERT_NE(d, nullptr) << alias;
+    const uint8_t c = *static_cast<uint8_t*>(d);
+    EXPECT_TRUE(std::string(alias) == "third" ? c == 'c' : (c == 'a' || c == 'b')) << alias << " " << c;
+    rscMgr_free(d);
+  }
+  rscMgr_closeFile(h);
+}
+
 TEST_F(RscDir, RFilAliasFieldHoldsSixteenCharacters) {
   rfHandle h = createOpen("o.rsc", 0);
   const std::string longAlias = "abcdefghijklmnopq";  // 17
