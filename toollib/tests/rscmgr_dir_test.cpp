@@ -1,7 +1,8 @@
 // Tests of directories and aliases: ranges of 128-entry blocks, the bound
 // on loaded ranges, look-ups by id, alias and position, entries flagged
-// deleted on disk, equal alias hashes, the 16-character alias field of
-// 'rFil' files, flushing, and the read cache.
+// deleted on disk, live counts taken after the open, equal alias hashes,
+// damaged alias words, the 16-character alias field of 'rFil' files,
+// flushing, and the read cache.
 #include <algorithm>
 #include <cstring>
 #include <unistd.h>
@@ -238,6 +239,44 @@ TEST_F(RscDir, DeletedFlagsAndAliasTextAreFoundInEveryPlaceOfALongDirectory) {
     for (int32_t id : c.named) {
       int32_t found = -1;
       ASSERT_EQ(rscMgr_getIdByAlias(&found, h, T_TEST, ("name" + std::to_string(id)).c_str()), 0) << id;
+      EXPECT_EQ(found, id);
+    }
+    rscMgr_closeFile(h);
+  }
+}
+
+TEST_F(RscDir, AliasTextsAreFoundAcrossTheReadsOfALongDirectory) {
+  // An 'rFil' directory longer than one read at open (4096 entries), with
+  // alias texts around the places where reads meet; in the second file the
+  // last entry of the first range (position 126) carries the highest id, so
+  // that this range takes the rest of the directory and the cut looks no
+  // further.
+  struct Case {
+    int32_t highestAt;  // -1: the directory is in order
+  } cases[] = {{-1}, {126}};
+  const std::vector<int32_t> named = {0, 4094, 4095, 4096, 4097, 8191, 8192, 8999};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "w" + std::to_string(n++) + ".rsc";
+    SCOPED_TRACE(name);
+    rfHandle h = createOpen(name, 0);
+    for (int32_t id = 0; id < 9000; ++id) {
+      uint8_t b = uint8_t(id);
+      const bool withAlias = std::find(named.begin(), named.end(), id) != named.end();
+      const std::string alias = "n" + std::to_string(id);
+      ASSERT_EQ(rscMgr_add(h, T_TEST, id, &b, 1, withAlias ? alias.c_str() : nullptr), 0) << id;
+    }
+    rscMgr_closeFile(h);
+    if (c.highestAt >= 0) {
+      std::vector<uint8_t> b = bytes(name);
+      rscFile_putWord(b.data() + testDirectory(name) + 32 * c.highestAt + 4, uint32_t(INT32_MAX));
+      writeBytes(name, b);
+    }
+    h = open(name);
+    EXPECT_EQ(typeOf(h, T_TEST)->ranges.size(), c.highestAt >= 0 ? 1u : 9000u / 127 + 1);
+    for (int32_t id : named) {
+      int32_t found = -1;
+      ASSERT_EQ(rscMgr_getIdByAlias(&found, h, T_TEST, ("n" + std::to_string(id)).c_str()), 0) << id;
       EXPECT_EQ(found, id);
     }
     rscMgr_closeFile(h);
