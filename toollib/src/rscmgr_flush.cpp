@@ -121,6 +121,18 @@ int rscMgr_flushFile(rfHandle handle) {
     RscTypeMapEntry* t = rscMgr_findType(file, id, false);
     if (t && (rc = flushTypeEntry(handle, file, t))) break;
   }
+  // A directory that another writer placed over the header's type-table
+  // words would change with them: it is first written anew at the end.
+  for (size_t i = 0; rc == 0 && (file->flags & RSCFF_TABLE_DIRTY) && i < file->types.size(); ++i) {
+    RscTypeMapEntry* t = file->types[i].get();
+    const uint64_t end = uint64_t(t->dirOffset) + uint64_t(t->entryCount) * RSCFILE_DIR_ENTRY_SIZE;
+    if ((t->flags & (RSCTF_DELETED | RSCTF_DIRTY)) || t->entryCount == 0 ||
+        t->dirOffset >= uint32_t(RSCHDR_TYPE_TABLE + 8) || end <= uint64_t(RSCHDR_TYPE_TABLE))
+      continue;
+    if ((rc = rscMgr_ensureRanges(file, t))) break;
+    rscMgr_touchType(file, t);
+    rc = flushTypeEntry(handle, file, t);
+  }
   if (rc == 0 && (file->flags & RSCFF_TABLE_DIRTY)) {
     FILE* stream = rscMgr_recordStream(file);
     rc = stream ? rscMgr_writeTypeTable(file, stream) : zelErrno;
