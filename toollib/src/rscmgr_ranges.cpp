@@ -46,8 +46,7 @@ int32_t liveEntries(const uint8_t* entries, size_t count) {
 // range's live entries are counted from them; else the ranges are counted
 // when first needed.
 template <typename Source>
-bool cut(RscFileRecord* file, RscTypeMapEntry* type, size_t n, uint32_t dirOffset, bool count,
-                   Source&& source) {
+bool cut(RscFileRecord* file, RscTypeMapEntry* type, size_t n, uint32_t dirOffset, bool count, Source&& source) {
   rscMgr_freeTypeRanges(type);
   type->deletedCount = 0;
   type->countsPending = false;

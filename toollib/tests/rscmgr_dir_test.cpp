@@ -43,8 +43,10 @@ class RscDir : public RscFixture {
   uint32_t testDirectory(const std::string& name) {
     std::vector<uint8_t> b = bytes(name);
     const uint32_t table = rscFile_getWord(b.data() + 76);
-    for (uint32_t i = 0; i < rscFile_getWord(b.data() + 80); ++i)
-      if (rscFile_getWord(b.data() + table + 24 * i + 4) == T_TEST) return rscFile_getWord(b.data() + table + 24 * i + 12);
+    for (uint32_t i = 0; i < rscFile_getWord(b.data() + 80); ++i) {
+      const uint8_t* e = b.data() + table + 24 * i;
+      if (rscFile_getWord(e + 4) == T_TEST) return rscFile_getWord(e + 12);
+    }
     ADD_FAILURE() << "no TEST type";
     return 0;
   }
