@@ -23,6 +23,7 @@ void rscMgr_removeAlias(RscTypeMapEntry* type, RscAliasRecord* alias) {
   auto range = type->aliases.equal_range(RscAliasKey{alias->hash, alias->number});
   for (auto it = range.first; it != range.second; ++it)
     if (it->second.get() == alias) {
+      type->retiredAliases.push_back(std::move(it->second));
       type->aliases.erase(it);
       return;
     }
@@ -89,8 +90,8 @@ void rscMgr_readAliasTable(rfHandle handle, RscFileRecord* file, RscTypeMapEntry
   }
   // Reading the table of 'Alia' itself loaded one of its ranges before its
   // aliases were known: let it resolve them again.
-  for (auto& r : type->ranges)
-    if (r->loaded && !r->changed && r->diskCount > 0) rscMgr_unloadRange(r.get());
+  for (RscDirRange& r : type->ranges)
+    if (r.loaded && !r.changed && r.diskCount > 0) rscMgr_unloadRange(&r);
 }
 
 const char* rscMgr_getAlias(rfHandle handle, uint32_t type, int32_t id, uint32_t hash, uint32_t number) {

@@ -88,7 +88,7 @@ void rscMgr_closeAll() {
   m.loaded.clear();
   m.loadedRanges.clear();
   rscMgr_freeReadCache();
-  std::vector<uint8_t>().swap(m.scratchBytes);
+  m.scratch.release();
   std::vector<RscFileSlot>().swap(m.slots);
   m.usedSlots = 0;
   m.openFiles = 0;

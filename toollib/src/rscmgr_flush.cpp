@@ -50,9 +50,9 @@ static int flushTypeEntry(rfHandle handle, RscFileRecord* file, RscTypeMapEntry*
   FILE* stream = rscMgr_recordStream(file);
   if (!stream) return zelErrno;
   std::vector<uint8_t> out;
-  for (auto& rp : type->ranges) {
-    RscDirRange* r = rp.get();
-    if (r->liveCount == 0) continue;
+  for (RscDirRange& range : type->ranges) {
+    RscDirRange* r = &range;
+    if (r->counted && r->liveCount == 0) continue;
     if (r->loaded) {
       for (RscDirRecord& rec : r->records) {
         if (rec.flags & RSCREC_DELETED) continue;
@@ -80,18 +80,20 @@ static int flushTypeEntry(rfHandle handle, RscFileRecord* file, RscTypeMapEntry*
       if (int rc = rscIo_readAt(stream, out.data() + at, size_t(r->diskCount) * RSCFILE_DIR_ENTRY_SIZE,
                                 r->fileOffset))
         return rc;
+      // A range never counted: one whose entries are all deleted writes
+      // nothing.
+      bool anyLive = r->counted;
+      for (size_t i = at; !anyLive && i < out.size(); i += RSCFILE_DIR_ENTRY_SIZE)
+        anyLive = rscFile_getWord(out.data() + i) == 0;
+      if (!anyLive) out.resize(at);
     }
   }
   uint32_t dirOffset = 0;
   if (int rc = rscIo_append(stream, out.data(), out.size(), &dirOffset)) return rc;
   size_t count = out.size() / RSCFILE_DIR_ENTRY_SIZE;
   if (count == 0) dirOffset = 0;
-  uint32_t deleted = 0;
-  for (size_t i = 0; i < count; ++i)
-    if (rscFile_getWord(out.data() + i * RSCFILE_DIR_ENTRY_SIZE) != 0) ++deleted;
-  rscMgr_cutRanges(file, type, out.data(), count, dirOffset, deleted != 0);
+  rscMgr_cutRanges(file, type, out.data(), count, dirOffset);
   type->entryCount = uint32_t(count);
-  type->deletedCount = deleted;
   type->dirOffset = dirOffset;
   type->flags &= ~RSCTF_DIRTY;
   return 0;
@@ -118,6 +120,18 @@ int rscMgr_flushFile(rfHandle handle) {
   for (uint32_t id : ids) {
     RscTypeMapEntry* t = rscMgr_findType(file, id, false);
     if (t && (rc = flushTypeEntry(handle, file, t))) break;
+  }
+  // A directory that another writer placed over the header's type-table
+  // words would change with them: it is first written anew at the end.
+  for (size_t i = 0; rc == 0 && (file->flags & RSCFF_TABLE_DIRTY) && i < file->types.size(); ++i) {
+    RscTypeMapEntry* t = file->types[i].get();
+    const uint64_t end = uint64_t(t->dirOffset) + uint64_t(t->entryCount) * RSCFILE_DIR_ENTRY_SIZE;
+    if ((t->flags & (RSCTF_DELETED | RSCTF_DIRTY)) || t->entryCount == 0 ||
+        t->dirOffset >= uint32_t(RSCHDR_TYPE_TABLE + 8) || end <= uint64_t(RSCHDR_TYPE_TABLE))
+      continue;
+    if ((rc = rscMgr_ensureRanges(file, t))) break;
+    rscMgr_touchType(file, t);
+    rc = flushTypeEntry(handle, file, t);
   }
   if (rc == 0 && (file->flags & RSCFF_TABLE_DIRTY)) {
     FILE* stream = rscMgr_recordStream(file);

@@ -90,7 +90,7 @@ int rscMgr_queryType(void* result, size_t resultSize, rfHandle handle, uint32_t 
         RscFileRecord* file = rscMgr_slot(h)->file;
         RscTypeMapEntry* t = rscMgr_findType(file, type, false);
         if (!t) continue;
-        if (int rc = rscMgr_ensureRanges(file, t)) return rc;
+        if (int rc = rscMgr_ensureCounts(file, t)) return rc;
         int32_t live = t->liveTotal();
         if (n >= live) {
           n -= live;
@@ -112,7 +112,7 @@ int rscMgr_queryType(void* result, size_t resultSize, rfHandle handle, uint32_t 
         RscFileRecord* file = rscMgr_slot(h)->file;
         RscTypeMapEntry* t = rscMgr_findType(file, type, false);
         if (!t) continue;
-        if (int rc = rscMgr_ensureRanges(file, t)) return rc;
+        if (int rc = rscMgr_ensureCounts(file, t)) return rc;
         total += t->liveTotal();
       }
       return putWord(result, resultSize, int32_t(std::min<int64_t>(total, INT32_MAX)));
@@ -138,8 +138,8 @@ int rscMgr_queryType(void* result, size_t resultSize, rfHandle handle, uint32_t 
       bool high = code == RSCQT_HIGHEST;
       size_t count = t->ranges.size();
       for (size_t k = 0; k < count; ++k) {
-        RscDirRange* r = t->ranges[high ? count - 1 - k : k].get();
-        if (r->liveCount == 0) continue;
+        RscDirRange* r = &t->ranges[high ? count - 1 - k : k];
+        if (r->counted && r->liveCount == 0) continue;
         if ((rc = rscMgr_loadRange(r))) return rc;
         const RscDirRecord* found = nullptr;
         for (const RscDirRecord& rec : r->records)

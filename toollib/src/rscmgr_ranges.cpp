@@ -1,8 +1,7 @@
 // Directory ranges: a type's directory cut into ranges of at most 128
-// entries that are read on demand, the bounded list of unchanged loaded
-// ranges, and the look-ups of records by id, by alias text and by position.
-#include <emmintrin.h>
-
+// entries that are read on demand, their live counts (taken when first
+// needed), the bounded list of unchanged loaded ranges, and the look-ups of
+// records by id, by alias text and by position.
 #include <algorithm>
 #include <cstring>
 
@@ -21,129 +20,158 @@ static int32_t entryId(const uint8_t* entries, size_t i) {
   return int32_t(rscFile_getWord(entries + i * RSCFILE_DIR_ENTRY_SIZE + 4));
 }
 
-void rscMgr_cutRanges(RscFileRecord* file, RscTypeMapEntry* type, const uint8_t* entries, size_t n,
-                      uint32_t dirOffset, bool anyDeleted) {
+namespace {
+
+// Entries read for one window of the directory at a time: few enough that
+// the bytes a read brings stay in the processor's cache while they are
+// looked at, and the next read overwrites cached bytes.
+constexpr size_t WINDOW_ENTRIES = 4096;
+
+void setCount(RscDirRange& range, int32_t live) {
+  range.liveCount = live;
+  range.counted = true;
+  range.type->deletedCount += range.diskCount - uint32_t(live);
+}
+
+int32_t liveEntries(const uint8_t* entries, size_t count) {
+  int32_t live = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (rscFile_getWord(entries + i * RSCFILE_DIR_ENTRY_SIZE) == 0) ++live;
+  return live;
+}
+
+// The cut itself. source(first, count) gives the entries [first, first +
+// count) of the directory, valid until its next call, or null when they
+// cannot be had (the cut then stops with that result). With count set, each
+// range's live entries are counted from them; else the ranges are counted
+// when first needed.
+template <typename Source>
+bool cut(RscFileRecord* file, RscTypeMapEntry* type, size_t n, uint32_t dirOffset, bool count, Source&& source) {
   rscMgr_freeTypeRanges(type);
+  type->deletedCount = 0;
+  type->countsPending = false;
+  if (n == 0) {
+    rscMgr_setEmptyRanges(file, type);
+    return true;
+  }
+  // One allocation for a directory in order: distinct ids make ranges of one
+  // entry less than a block.
+  type->ranges.reserve(n / (RANGE_BLOCK - 1) + 1);
   int32_t next = INT32_MIN;
-  auto addRange = [&](size_t pos, size_t k, int32_t last) {
-    auto r = std::make_unique<RscDirRange>();
-    r->file = file;
-    r->type = type;
-    r->first = next;
-    r->last = std::max(last, next);
-    r->fileOffset = dirOffset + uint32_t(pos) * RSCFILE_DIR_ENTRY_SIZE;
-    r->diskCount = uint32_t(k);
-    if (!anyDeleted) {
-      r->liveCount = int32_t(k);
-    } else {
-      for (size_t i = pos; i < pos + k; ++i)
-        if (rscFile_getWord(entries + i * RSCFILE_DIR_ENTRY_SIZE) == 0) ++r->liveCount;
-    }
-    r->loaded = (k == 0);
-    next = r->last == INT32_MAX ? INT32_MAX : r->last + 1;
-    type->ranges.push_back(std::move(r));
-  };
-  if (n == 0) addRange(0, 0, INT32_MAX);
-  type->ranges.reserve(n / RANGE_BLOCK + 1);  // one allocation, not one per doubling
   size_t pos = 0;
   size_t capacity = RANGE_BLOCK;
   while (pos < n) {
     size_t k = std::min(capacity, n - pos);
+    const uint8_t* e = source(pos, k);
+    if (!e) return false;
     if (pos + k < n) {
-      int32_t lastId = entryId(entries, pos + k - 1);
-      size_t j = pos + k - 1;
-      while (j > pos && entryId(entries, j - 1) == lastId) --j;
-      if (j == pos) {
+      int32_t lastId = entryId(e, k - 1);
+      size_t j = k - 1;
+      while (j > 0 && entryId(e, j - 1) == lastId) --j;
+      if (j == 0) {
         capacity *= 2;
         continue;
       }
-      k = j - pos;
+      k = j;
     }
-    int32_t last = (pos + k == n) ? INT32_MAX : entryId(entries, pos + k - 1);
+    int32_t last = (pos + k == n) ? INT32_MAX : entryId(e, k - 1);
     // A range ending at the highest id (only in an unordered directory)
     // takes the rest of the entries: the ranges must not overlap.
     if (last == INT32_MAX || (next == INT32_MAX && pos > 0)) k = n - pos;
     if (pos + k == n) last = INT32_MAX;
-    addRange(pos, k, last);
+    RscDirRange& r = type->ranges.emplace_back();
+    r.file = file;
+    r.type = type;
+    r.first = next;
+    r.last = std::max(last, next);
+    r.fileOffset = dirOffset + uint32_t(pos) * RSCFILE_DIR_ENTRY_SIZE;
+    r.diskCount = uint32_t(k);
+    r.counted = false;
+    if (count) {
+      const uint8_t* all = source(pos, k);
+      if (!all) return false;
+      setCount(r, liveEntries(all, k));
+    } else {
+      type->countsPending = true;
+    }
+    next = r.last == INT32_MAX ? INT32_MAX : r.last + 1;
     pos += k;
     capacity = RANGE_BLOCK;
   }
   type->rangesBuilt = true;
-}
-
-namespace {
-
-struct FlagScan {
-  uint32_t deleted = 0;   // entries whose flag word is not 0
-  bool anyAlias = false;  // some entry's alias text is not empty
-};
-
-// The flag words (bytes 0-3) and first alias characters (byte 16) of count
-// directory entries, four entries to a step.
-FlagScan scanFlags(const uint8_t* entries, size_t count) {
-  FlagScan out;
-  const auto at = [&](size_t entry, size_t half) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + entry * RSCFILE_DIR_ENTRY_SIZE + 16 * half));
-  };
-  const __m128i zero = _mm_setzero_si128();
-  __m128i clear = zero;  // minus the number of entries with a zero flag word, per lane
-  __m128i aliases = zero;
-  size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128i flags = _mm_unpacklo_epi64(_mm_unpacklo_epi32(at(i, 0), at(i + 1, 0)),
-                                             _mm_unpacklo_epi32(at(i + 2, 0), at(i + 3, 0)));
-    clear = _mm_add_epi32(clear, _mm_cmpeq_epi32(flags, zero));
-    aliases = _mm_or_si128(aliases, _mm_or_si128(_mm_or_si128(at(i, 1), at(i + 1, 1)),
-                                                 _mm_or_si128(at(i + 2, 1), at(i + 3, 1))));
-  }
-  alignas(16) int32_t lanes[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), clear);
-  out.deleted = uint32_t(i) + uint32_t(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
-  out.anyAlias = (_mm_cvtsi128_si32(aliases) & 0xFF) != 0;  // byte 16 of each entry lands in byte 0
-  for (; i < count; ++i) {
-    const uint8_t* e = entries + i * RSCFILE_DIR_ENTRY_SIZE;
-    if (rscFile_getWord(e) != 0) ++out.deleted;
-    if (e[16] != 0) out.anyAlias = true;
-  }
-  return out;
+  return true;
 }
 
 }  // namespace
 
+void rscMgr_setEmptyRanges(RscFileRecord* file, RscTypeMapEntry* type) {
+  rscMgr_freeTypeRanges(type);
+  RscDirRange& r = type->ranges.emplace_back();
+  r.file = file;
+  r.type = type;
+  r.loaded = true;
+  type->rangesBuilt = true;
+}
+
+void rscMgr_cutRanges(RscFileRecord* file, RscTypeMapEntry* type, const uint8_t* entries, size_t count,
+                      uint32_t dirOffset) {
+  cut(file, type, count, dirOffset, true,
+      [entries](size_t first, size_t) { return entries + first * RSCFILE_DIR_ENTRY_SIZE; });
+}
+
+// At open the directory is read window by window and cut on the way; only
+// the ids where ranges end are looked at, and in an 'rFil' file the alias
+// texts. The live counts wait until they are needed.
 int rscMgr_buildRanges(RscFileRecord* file, RscTypeMapEntry* type, bool makeAliases) {
   FILE* stream = rscMgr_recordStream(file);
   if (!stream) return zelErrno;
   uint64_t fileSize = 0;
   if (rscIo_size(stream, &fileSize)) return RMERR_BADFILE;
-  uint64_t count = type->entryCount;
-  uint64_t bytes = count * RSCFILE_DIR_ENTRY_SIZE;
-  if (count > 0 && uint64_t(type->dirOffset) + bytes > fileSize) return RMERR_BADFILE;
-  std::vector<uint8_t>& dir = rscMgr_state().scratchBytes;
-  dir.resize(size_t(bytes));
-  // Read in pieces that stay in the cache while their flags are counted;
-  // only a piece with some alias text is walked entry by entry.
-  constexpr size_t piece = 16384 * RSCFILE_DIR_ENTRY_SIZE;
-  uint32_t deleted = 0;
-  for (size_t at = 0; at < dir.size(); at += piece) {
-    size_t n = std::min(piece, dir.size() - at);
-    if (rscIo_readAt(stream, dir.data() + at, n, uint64_t(type->dirOffset) + at)) return RMERR_BADFILE;
-    const FlagScan scan = scanFlags(dir.data() + at, n / RSCFILE_DIR_ENTRY_SIZE);
-    deleted += scan.deleted;
-    if (!makeAliases || !scan.anyAlias) continue;
-    for (size_t i = at; i < at + n; i += RSCFILE_DIR_ENTRY_SIZE) {
-      const uint8_t* e = dir.data() + i;
-      if (e[16] != 0) {
+  const size_t n = type->entryCount;
+  if (n > 0 && uint64_t(type->dirOffset) + uint64_t(n) * RSCFILE_DIR_ENTRY_SIZE > fileSize) return RMERR_BADFILE;
+  RscScratch& buffer = rscMgr_state().scratch;
+  size_t windowFirst = 0, windowCount = 0;
+  size_t seen = 0;  // entries before this one have been read and looked at
+  int error = 0;
+  auto source = [&](size_t first, size_t count) -> const uint8_t* {
+    if (first < windowFirst || first + count > windowFirst + windowCount) {
+      windowFirst = first;
+      windowCount = std::max(count, std::min(WINDOW_ENTRIES, n - first));
+      uint8_t* bytes = buffer.get(windowCount * RSCFILE_DIR_ENTRY_SIZE);
+      if (!bytes) {
+        windowCount = 0;
+        error = RMERR_NOMEMORY;
+        return nullptr;
+      }
+      if (rscIo_readAt(stream, bytes, windowCount * RSCFILE_DIR_ENTRY_SIZE,
+                       uint64_t(type->dirOffset) + uint64_t(first) * RSCFILE_DIR_ENTRY_SIZE)) {
+        windowCount = 0;
+        error = RMERR_BADFILE;
+        return nullptr;
+      }
+      for (size_t i = std::max(seen, first); makeAliases && i < first + windowCount; ++i) {
+        const uint8_t* e = bytes + (i - first) * RSCFILE_DIR_ENTRY_SIZE;
+        if (e[16] == 0) continue;
         RscDirEntry entry;
         rscFile_decodeDirEntry(&entry, e, 0);
         rscMgr_newAlias(type, entry.id, entry.aliasText, 0);
       }
+      seen = std::max(seen, first + windowCount);
     }
+    return buffer.bytes.get() + (first - windowFirst) * RSCFILE_DIR_ENTRY_SIZE;
+  };
+  bool ok = cut(file, type, n, type->dirOffset, false, source);
+  // A last range that took the rest of an unordered directory: the rest is
+  // read too.
+  while (ok && seen < n) ok = source(seen, std::min(WINDOW_ENTRIES, n - seen)) != nullptr;
+  buffer.trim();
+  if (ok) return 0;
+  rscMgr_freeTypeRanges(type);
+  if (makeAliases) {
+    type->aliases.clear();
+    type->flags &= ~RSCTF_ALIASES;
   }
-  rscMgr_cutRanges(file, type, dir.data(), size_t(count), type->dirOffset, deleted != 0);
-  type->deletedCount = deleted;
-  // A very large directory does not keep its buffer.
-  if (dir.capacity() > (size_t(16) << 20)) std::vector<uint8_t>().swap(dir);
-  return 0;
+  return error;
 }
 
 int rscMgr_ensureRanges(RscFileRecord* file, RscTypeMapEntry* type) {
@@ -154,12 +182,46 @@ int rscMgr_ensureRanges(RscFileRecord* file, RscTypeMapEntry* type) {
   return 0;
 }
 
+// Ranges not counted yet are unloaded and, until a flush cuts the type
+// anew, lie one after the other in the directory read at open: they are
+// counted from reads of a window each.
+int rscMgr_ensureCounts(RscFileRecord* file, RscTypeMapEntry* type) {
+  if (int rc = rscMgr_ensureRanges(file, type)) return rc;
+  if (!type->countsPending) return 0;
+  FILE* stream = rscMgr_recordStream(file);
+  if (!stream) return zelErrno;
+  RscScratch& buffer = rscMgr_state().scratch;
+  auto& rs = type->ranges;
+  constexpr size_t windowBytes = WINDOW_ENTRIES * RSCFILE_DIR_ENTRY_SIZE;
+  for (size_t i = 0; i < rs.size();) {
+    if (rs[i].counted) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    size_t bytes = size_t(rs[i].diskCount) * RSCFILE_DIR_ENTRY_SIZE;
+    while (j < rs.size() && !rs[j].counted && rs[j].fileOffset == rs[i].fileOffset + bytes &&
+           bytes + size_t(rs[j].diskCount) * RSCFILE_DIR_ENTRY_SIZE <= windowBytes)
+      bytes += size_t(rs[j++].diskCount) * RSCFILE_DIR_ENTRY_SIZE;
+    const uint8_t* e = buffer.get(bytes);
+    if (!e) return RMERR_NOMEMORY;
+    if (rscIo_readAt(stream, buffer.bytes.get(), bytes, rs[i].fileOffset)) return RMERR_BADFILE;
+    for (; i < j; ++i) {
+      setCount(rs[i], liveEntries(e, rs[i].diskCount));
+      e += size_t(rs[i].diskCount) * RSCFILE_DIR_ENTRY_SIZE;
+    }
+  }
+  buffer.trim();
+  type->countsPending = false;
+  return 0;
+}
+
 RscDirRange* rscMgr_rangeFor(RscTypeMapEntry* type, int32_t id) {
   auto& rs = type->ranges;
   auto it = std::upper_bound(rs.begin(), rs.end(), id,
-                             [](int32_t v, const std::unique_ptr<RscDirRange>& r) { return v < r->first; });
+                             [](int32_t v, const RscDirRange& r) { return v < r.first; });
   if (it == rs.begin()) return nullptr;
-  RscDirRange* r = std::prev(it)->get();
+  RscDirRange* r = &*std::prev(it);
   return id <= r->last ? r : nullptr;
 }
 
@@ -183,8 +245,11 @@ void rscMgr_markRangeChanged(RscDirRange* range) {
 }
 
 void rscMgr_freeTypeRanges(RscTypeMapEntry* type) {
-  for (auto& r : type->ranges) rscMgr_unloadRange(r.get());
+  RscManager& m = rscMgr_state();
+  for (RscDirRange& r : type->ranges)
+    if (r.listed) m.loadedRanges.erase(r.listPos);
   type->ranges.clear();
+  type->retiredAliases.clear();
   type->rangesBuilt = false;
 }
 
@@ -205,12 +270,14 @@ int rscMgr_loadRange(RscDirRange* range) {
   RscFileRecord* file = range->file;
   FILE* stream = rscMgr_recordStream(file);
   if (!stream) return zelErrno;
-  std::vector<uint8_t> bytes(size_t(range->diskCount) * RSCFILE_DIR_ENTRY_SIZE);
-  if (rscIo_readAt(stream, bytes.data(), bytes.size(), range->fileOffset)) return RMERR_BADFILE;
+  const size_t size = size_t(range->diskCount) * RSCFILE_DIR_ENTRY_SIZE;
+  const uint8_t* bytes = m.scratch.get(size);
+  if (!bytes) return RMERR_NOMEMORY;
+  if (rscIo_readAt(stream, m.scratch.bytes.get(), size, range->fileOffset)) return RMERR_BADFILE;
   range->records.resize(range->diskCount);
   for (uint32_t i = 0; i < range->diskCount; ++i) {
     RscDirEntry e;
-    rscFile_decodeDirEntry(&e, bytes.data() + size_t(i) * RSCFILE_DIR_ENTRY_SIZE, file->aliasForm());
+    rscFile_decodeDirEntry(&e, bytes + size_t(i) * RSCFILE_DIR_ENTRY_SIZE, file->aliasForm());
     RscDirRecord& r = range->records[i];
     r.id = e.id;
     r.offset = e.offset;
@@ -218,6 +285,12 @@ int rscMgr_loadRange(RscDirRange* range) {
     r.flags = e.flags ? RSCREC_DELETED : 0;
     r.alias = resolveAlias(file, range->type, e);
   }
+  if (!range->counted) {
+    int32_t live = 0;
+    for (const RscDirRecord& r : range->records) live += (r.flags & RSCREC_DELETED) ? 0 : 1;
+    setCount(*range, live);
+  }
+  m.scratch.trim();
   if (!std::is_sorted(range->records.begin(), range->records.end(), recordLess))
     std::stable_sort(range->records.begin(), range->records.end(), recordLess);
   if (m.loadedRanges.size() >= size_t(RSCMGR_MAX_LOADED_RANGES)) rscMgr_unloadRange(m.loadedRanges.front());
@@ -289,15 +362,15 @@ RscDirRecord* rscMgr_findByAliasText(RscFileRecord* file, RscTypeMapEntry* type,
 }
 
 RscDirRecord* rscMgr_findNth(RscFileRecord* file, RscTypeMapEntry* type, int32_t n, int* error) {
-  *error = rscMgr_ensureRanges(file, type);
+  *error = rscMgr_ensureCounts(file, type);
   if (*error || n < 0) return nullptr;
-  for (auto& r : type->ranges) {
-    if (n >= r->liveCount) {
-      n -= r->liveCount;
+  for (RscDirRange& r : type->ranges) {
+    if (n >= r.liveCount) {
+      n -= r.liveCount;
       continue;
     }
-    if ((*error = rscMgr_loadRange(r.get()))) return nullptr;
-    for (auto& rec : r->records) {
+    if ((*error = rscMgr_loadRange(&r))) return nullptr;
+    for (auto& rec : r.records) {
       if (rec.flags & RSCREC_DELETED) continue;
       if (n-- == 0) return &rec;
     }
@@ -310,8 +383,8 @@ int rscMgr_walkLive(RscFileRecord* file, RscTypeMapEntry* type, const std::funct
   if (int rc = rscMgr_ensureRanges(file, type)) return rc;
   std::vector<RscLiveRecord> batch;
   for (size_t i = 0; i < type->ranges.size(); ++i) {
-    RscDirRange* r = type->ranges[i].get();
-    if (r->liveCount == 0) continue;
+    RscDirRange* r = &type->ranges[i];
+    if (r->counted && r->liveCount == 0) continue;
     if (int rc = rscMgr_loadRange(r)) return rc;
     batch.clear();
     for (const RscDirRecord& rec : r->records) {

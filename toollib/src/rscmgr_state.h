@@ -11,6 +11,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <new>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -74,6 +75,9 @@ struct RscDirRange {
   int32_t last = INT32_MAX;
   bool changed = false;
   bool loaded = false;
+  // The live count is known (counted) once the range has been loaded or the
+  // type's counts were asked for; until then it is 0 and must not be used.
+  bool counted = true;
   int32_t liveCount = 0;
   uint32_t fileOffset = 0;
   uint32_t diskCount = 0;
@@ -99,8 +103,15 @@ struct RscTypeMapEntry {
   uint32_t flags = 0;
   uint32_t typeId = 0;
   bool rangesBuilt = false;
-  std::vector<std::unique_ptr<RscDirRange>> ranges;  // in id order, covering every id
+  // In id order, covering every id. The array changes only as a whole (cut
+  // anew) or while empty, so that loaded ranges may be pointed at.
+  std::vector<RscDirRange> ranges;
+  bool countsPending = false;  // some range is not counted yet
   RscAliasTree aliases;
+  // Alias records taken out of the tree that a loaded record may still point
+  // at (a damaged directory can name one alias from two entries); they go
+  // when the ranges, and with them every record, go.
+  std::vector<std::unique_ptr<RscAliasRecord>> retiredAliases;
   uint32_t nextAlias = 1;
   uint32_t dirOffset = 0;
   uint32_t entryCount = 0;
@@ -109,6 +120,7 @@ struct RscTypeMapEntry {
   void* converter = nullptr;
   bool ownsConverter = false;
 
+  // With the counts known (rscMgr_ensureCounts).
   int32_t liveTotal() const;
 };
 
@@ -214,6 +226,35 @@ struct RscPendingWrite {
 };
 
 // ---------------------------------------------------------------------------
+// A work buffer that grows without filling its new bytes: what it is asked
+// for is about to be overwritten by a read.
+// ---------------------------------------------------------------------------
+struct RscScratch {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+
+  // At least n bytes (their old contents are lost when it grows); null when
+  // no memory can be had.
+  uint8_t* get(size_t n) {
+    if (n > size) {
+      bytes.reset();
+      size = 0;
+      bytes.reset(new (std::nothrow) uint8_t[n]);
+      if (bytes) size = n;
+    }
+    return bytes.get();
+  }
+  void release() {
+    bytes.reset();
+    size = 0;
+  }
+  // A very large buffer is not kept once it has been used.
+  void trim() {
+    if (size > (size_t(16) << 20)) release();
+  }
+};
+
+// ---------------------------------------------------------------------------
 // The manager.
 // ---------------------------------------------------------------------------
 constexpr int RSCMGR_TRACE_BITS = 320;
@@ -235,7 +276,7 @@ struct RscManager {
   std::list<int> cacheOrder;  // filled slots, oldest first
   std::bitset<RSCMGR_TRACE_BITS> traceMask;
   // Work buffer of the directory reader, kept between opens.
-  std::vector<uint8_t> scratchBytes;
+  RscScratch scratch;
   bool hasPending = false;
   RscPendingWrite pending;
   int pendingState = FH_ACTIVE;
@@ -277,6 +318,11 @@ int rscMgr_writeTypeTable(RscFileRecord* file, FILE* stream);
 // Ranges (rscmgr_ranges.cpp).
 int rscMgr_buildRanges(RscFileRecord* file, RscTypeMapEntry* type, bool makeAliases);
 int rscMgr_ensureRanges(RscFileRecord* file, RscTypeMapEntry* type);
+// Ranges built and every range's live count known (the counts of ranges not
+// yet loaded are read from the directory on first need).
+int rscMgr_ensureCounts(RscFileRecord* file, RscTypeMapEntry* type);
+// The type's ranges become one loaded range without entries covering all ids.
+void rscMgr_setEmptyRanges(RscFileRecord* file, RscTypeMapEntry* type);
 RscDirRange* rscMgr_rangeFor(RscTypeMapEntry* type, int32_t id);
 int rscMgr_loadRange(RscDirRange* range);
 void rscMgr_unloadRange(RscDirRange* range);
@@ -304,9 +350,11 @@ struct RscLiveRecord {
 };
 int rscMgr_walkLive(RscFileRecord* file, RscTypeMapEntry* type, const std::function<int(const RscLiveRecord&)>& visit);
 // Cuts a directory (count 32-byte entries in order, as on disk at
-// dirOffset) into ranges of at most 128 entries.
+// dirOffset) into ranges of at most 128 entries, counting the live entries
+// of each range from the entries given. Used after a flush, whose new
+// directory is in memory.
 void rscMgr_cutRanges(RscFileRecord* file, RscTypeMapEntry* type, const uint8_t* entries, size_t count,
-                      uint32_t dirOffset, bool anyDeleted);
+                      uint32_t dirOffset);
 
 // Aliases (rscmgr_alias.cpp).
 void rscMgr_readAliasTable(rfHandle handle, RscFileRecord* file, RscTypeMapEntry* type);

@@ -6,7 +6,7 @@
 int32_t RscTypeMapEntry::liveTotal() const {
   if (!rangesBuilt) return int32_t(entryCount - deletedCount);
   int32_t total = 0;
-  for (const auto& r : ranges) total += r->liveCount;
+  for (const RscDirRange& r : ranges) total += r.liveCount;
   return total;
 }
 
@@ -23,12 +23,7 @@ RscTypeMapEntry* rscMgr_findType(RscFileRecord* file, uint32_t type, bool includ
 RscTypeMapEntry* rscMgr_addType(RscFileRecord* file, uint32_t type) {
   auto entry = std::make_unique<RscTypeMapEntry>();
   entry->typeId = type;
-  auto range = std::make_unique<RscDirRange>();
-  range->file = file;
-  range->type = entry.get();
-  range->loaded = true;
-  entry->ranges.push_back(std::move(range));
-  entry->rangesBuilt = true;
+  rscMgr_setEmptyRanges(file, entry.get());
   file->types.push_back(std::move(entry));
   return file->types.back().get();
 }

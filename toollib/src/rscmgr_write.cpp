@@ -58,12 +58,7 @@ static RscTypeMapEntry* reviveOrAddType(RscFileRecord* file, uint32_t type, bool
       t->entryCount = 0;
       t->deletedCount = 0;
       t->dirOffset = 0;
-      auto range = std::make_unique<RscDirRange>();
-      range->file = file;
-      range->type = t;
-      range->loaded = true;
-      t->ranges.push_back(std::move(range));
-      t->rangesBuilt = true;
+      rscMgr_setEmptyRanges(file, t);
       t->flags |= RSCTF_DIRTY;
     }
     t->flags &= ~RSCTF_DELETED;
@@ -287,7 +282,9 @@ int rscMgr_deleteFromFile(rfHandle handle, RscFileRecord* file, uint32_t type, i
     t->flags |= RSCTF_ALIASES_CHANGED;
   }
   rscMgr_eraseRecord(range, rec);
-  if (t->liveTotal() == 0) {
+  // The type is empty when no range holds a live entry; the counts of the
+  // other ranges are only needed when this one became empty.
+  if (range->liveCount == 0 && rscMgr_ensureCounts(file, t) == 0 && t->liveTotal() == 0) {
     t->flags |= RSCTF_DELETED;
     --file->liveTypes;
     if (type != RSCTYPE_ALIA) {

@@ -191,6 +191,46 @@ TEST_F(RscBad, DirectoryOverTheHeaderIsNotCompacted) {
   }
 }
 
+TEST_F(RscBad, DirectoryOverTheHeaderWordsKeepsItsEntries) {
+  // Another writer placed a type's directory at offset 4: its third entry
+  // holds the header's type-table words as data offset and size. A flush
+  // that rewrites those words must not change the type's entries.
+  std::vector<uint8_t> b = good;
+  uint32_t table = rscFile_getWord(b.data() + 76);
+  uint32_t count = rscFile_getWord(b.data() + 80);
+  for (uint32_t i = 0; i < count; ++i)
+    if (rscFile_getWord(b.data() + table + 24 * i + 4) == T_OTHR) {
+      rscFile_putWord(b.data() + table + 24 * i + 8, 4);
+      rscFile_putWord(b.data() + table + 24 * i + 12, 4);
+    }
+  writeBytes("words.rsc", b);
+  using Entries = std::vector<std::tuple<int32_t, uint32_t, uint32_t>>;
+  auto entries = [](rfHandle h) {
+    Entries out;
+    rscMgr_forEachResource(
+        h, T_OTHR,
+        [](const RscResourceInfo& info, void* user) {
+          static_cast<Entries*>(user)->emplace_back(info.id, info.offset, info.size);
+          return 0;
+        },
+        &out);
+    return out;
+  };
+  rfHandle h = open("words.rsc", RSCOPEN_WRITE);
+  const Entries before = entries(h);
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(rscMgr_delete(h, T_TEST, 0, nullptr), 0);
+  rscMgr_closeFile(h);
+  h = open("words.rsc");
+  EXPECT_EQ(entries(h), before);
+  for (int32_t id = 1; id < 6; ++id) {
+    auto* d = static_cast<uint8_t*>(rscMgr_load(h, T_TEST, id));
+    ASSERT_NE(d, nullptr) << id;
+    EXPECT_EQ(std::vector<uint8_t>(d, d + 3 + id), pattern(size_t(3 + id), uint8_t(id)));
+    rscMgr_free(d);
+  }
+}
+
 TEST_F(RscBad, RawReadersCheckTheirBounds) {
   FILE* f = rscMgr_fopen(path("good.rsc").c_str(), "rb");
   ASSERT_NE(f, nullptr);

@@ -1,9 +1,11 @@
 // Tests of directories and aliases: ranges of 128-entry blocks, the bound
 // on loaded ranges, look-ups by id, alias and position, entries flagged
-// deleted on disk, equal alias hashes, the 16-character alias field of
-// 'rFil' files, flushing, and the read cache.
+// deleted on disk, live counts taken after the open, equal alias hashes,
+// damaged alias words, the 16-character alias field of 'rFil' files,
+// flushing, and the read cache.
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 #include "rscmgr_fixture.h"
 #include "rscmgr_state.h"
@@ -25,6 +27,29 @@ class RscDir : public RscFixture {
     rscMgr_closeFile(h);
   }
   RscTypeMapEntry* typeOf(rfHandle h, uint32_t type) { return rscMgr_findType(rscMgr_slot(h)->file, type, false); }
+  // Sets the flag word of the TEST directory's entries given by position to
+  // their position + 1 (any non-zero value deletes).
+  void flagOnDisk(const std::string& name, const std::vector<int32_t>& entries) {
+    std::vector<uint8_t> b = bytes(name);
+    const uint32_t table = rscFile_getWord(b.data() + 76);
+    for (uint32_t i = 0; i < rscFile_getWord(b.data() + 80); ++i) {
+      const uint8_t* e = b.data() + table + 24 * i;
+      if (rscFile_getWord(e + 4) != T_TEST) continue;
+      for (int32_t d : entries) rscFile_putWord(b.data() + rscFile_getWord(e + 12) + 32 * d, uint32_t(d + 1));
+    }
+    writeBytes(name, b);
+  }
+  // The TEST directory's offset in a file, from its type table.
+  uint32_t testDirectory(const std::string& name) {
+    std::vector<uint8_t> b = bytes(name);
+    const uint32_t table = rscFile_getWord(b.data() + 76);
+    for (uint32_t i = 0; i < rscFile_getWord(b.data() + 80); ++i) {
+      const uint8_t* e = b.data() + table + 24 * i;
+      if (rscFile_getWord(e + 4) == T_TEST) return rscFile_getWord(e + 12);
+    }
+    ADD_FAILURE() << "no TEST type";
+    return 0;
+  }
 };
 
 std::vector<int32_t> iota(int32_t from, int32_t n) {
@@ -39,12 +64,12 @@ TEST_F(RscDir, RangesGiveBackTheLastGroupOfEqualIds) {
   RscTypeMapEntry* t = typeOf(h, T_TEST);
   ASSERT_EQ(t->ranges.size(), 3u);
   std::vector<uint32_t> counts;
-  for (auto& r : t->ranges) counts.push_back(r->diskCount);
+  for (auto& r : t->ranges) counts.push_back(r.diskCount);
   EXPECT_EQ(counts, (std::vector<uint32_t>{127, 127, 46}));
-  EXPECT_EQ(t->ranges[0]->first, INT32_MIN);
-  EXPECT_EQ(t->ranges[0]->last, 126);
-  EXPECT_EQ(t->ranges[1]->first, 127);
-  EXPECT_EQ(t->ranges[2]->last, INT32_MAX);
+  EXPECT_EQ(t->ranges[0].first, INT32_MIN);
+  EXPECT_EQ(t->ranges[0].last, 126);
+  EXPECT_EQ(t->ranges[1].first, 127);
+  EXPECT_EQ(t->ranges[2].last, INT32_MAX);
   for (int32_t id : {0, 126, 127, 253, 254, 299}) {
     auto* d = static_cast<uint8_t*>(rscMgr_load(h, T_TEST, id));
     ASSERT_NE(d, nullptr) << id;
@@ -66,7 +91,7 @@ TEST_F(RscDir, TwoHundredEqualIdsFormOneRange) {
   h = open("e.rsc");
   RscTypeMapEntry* t = typeOf(h, T_TEST);
   ASSERT_EQ(t->ranges.size(), 1u);
-  EXPECT_EQ(t->ranges[0]->diskCount, 200u);
+  EXPECT_EQ(t->ranges[0].diskCount, 200u);
   char* d = static_cast<char*>(rscMgr_loadByAlias(h, T_TEST, 5, "a123"));
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(std::string(d, 4), "a123");
@@ -92,8 +117,8 @@ TEST_F(RscDir, OnlyEightyUnchangedRangesStayLoaded) {
     rscMgr_free(d);
   }
   EXPECT_EQ(rscMgr_state().loadedRanges.size(), 80u);
-  EXPECT_FALSE(t->ranges[1]->loaded);  // the oldest unchanged one went
-  EXPECT_TRUE(t->ranges[0]->loaded);   // changed ranges stay
+  EXPECT_FALSE(t->ranges[1].loaded);  // the oldest unchanged one went
+  EXPECT_TRUE(t->ranges[0].loaded);   // changed ranges stay
   auto* d = static_cast<uint8_t*>(rscMgr_load(h, T_TEST, 3));
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d[0], 0xEE);
@@ -222,6 +247,44 @@ TEST_F(RscDir, DeletedFlagsAndAliasTextAreFoundInEveryPlaceOfALongDirectory) {
   }
 }
 
+TEST_F(RscDir, AliasTextsAreFoundAcrossTheReadsOfALongDirectory) {
+  // An 'rFil' directory longer than one read at open (4096 entries), with
+  // alias texts around the places where reads meet; in the second file the
+  // last entry of the first range (position 126) carries the highest id, so
+  // that this range takes the rest of the directory and the cut looks no
+  // further.
+  struct Case {
+    int32_t highestAt;  // -1: the directory is in order
+  } cases[] = {{-1}, {126}};
+  const std::vector<int32_t> named = {0, 4094, 4095, 4096, 4097, 8191, 8192, 8999};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "w" + std::to_string(n++) + ".rsc";
+    SCOPED_TRACE(name);
+    rfHandle h = createOpen(name, 0);
+    for (int32_t id = 0; id < 9000; ++id) {
+      uint8_t b = uint8_t(id);
+      const bool withAlias = std::find(named.begin(), named.end(), id) != named.end();
+      const std::string alias = "n" + std::to_string(id);
+      ASSERT_EQ(rscMgr_add(h, T_TEST, id, &b, 1, withAlias ? alias.c_str() : nullptr), 0) << id;
+    }
+    rscMgr_closeFile(h);
+    if (c.highestAt >= 0) {
+      std::vector<uint8_t> b = bytes(name);
+      rscFile_putWord(b.data() + testDirectory(name) + 32 * c.highestAt + 4, uint32_t(INT32_MAX));
+      writeBytes(name, b);
+    }
+    h = open(name);
+    EXPECT_EQ(typeOf(h, T_TEST)->ranges.size(), c.highestAt >= 0 ? 1u : 9000u / 127 + 1);
+    for (int32_t id : named) {
+      int32_t found = -1;
+      ASSERT_EQ(rscMgr_getIdByAlias(&found, h, T_TEST, ("n" + std::to_string(id)).c_str()), 0) << id;
+      EXPECT_EQ(found, id);
+    }
+    rscMgr_closeFile(h);
+  }
+}
+
 TEST_F(RscDir, EqualHashesAreToldApartByNumber) {
   rfHandle h = createOpen("h.rsc");
   ASSERT_EQ(rscMgr_add(h, T_TEST, 1, "m", 1, "moo"), 0);
@@ -268,6 +331,35 @@ TEST_F(RscDir, AliasTablesStayConsistent) {
   ASSERT_EQ(rscMgr_getIdByAlias(&id, h, T_TEST, "kept"), 0);
   EXPECT_EQ(id, 1);
   EXPECT_NE(rscMgr_loadByAlias(h, RSCTYPE_ALIA, int32_t(T_OTHR), "table"), nullptr);
+}
+
+TEST_F(RscDir, TwoEntriesNamingOneAliasSurviveARename) {
+  // A damaged directory: the second entry of id 1 carries the alias words
+  // (hash, number, length) of the first. Renaming the alias of one of them,
+  // then adding beside them, must leave the file sound.
+  rfHandle h = createOpen("two.rsc");
+  ASSERT_EQ(rscMgr_add(h, T_TEST, 1, "a", 1, "one"), 0);
+  ASSERT_EQ(rscMgr_add(h, T_TEST, 1, "b", 1, "uno"), 0);
+  rscMgr_closeFile(h);
+  std::vector<uint8_t> b = bytes("two.rsc");
+  const uint32_t dir = testDirectory("two.rsc");
+  std::memcpy(b.data() + dir + 32 + 16, b.data() + dir + 16, 12);
+  writeBytes("two.rsc", b);
+  h = open("two.rsc", RSCOPEN_WRITE);
+  ASSERT_EQ(rscMgr_renameAlias(h, T_TEST, 1, "renamed"), 0);
+  ASSERT_EQ(rscMgr_add(h, T_TEST, 1, "c", 1, "third"), 0);
+  ASSERT_EQ(rscMgr_flushFile(h), 0);
+  rscMgr_closeFile(h);
+  oracle("two.rsc", true);
+  h = open("two.rsc");
+  for (const char* alias : {"renamed", "third"}) {
+    void* d = rscMgr_loadByAlias(h, T_TEST, 1, alias);
+    ASSERT_NE(d, nullptr) << alias;
+    const uint8_t c = *static_cast<uint8_t*>(d);
+    EXPECT_TRUE(std::string(alias) == "third" ? c == 'c' : (c == 'a' || c == 'b')) << alias << " " << c;
+    rscMgr_free(d);
+  }
+  rscMgr_closeFile(h);
 }
 
 TEST_F(RscDir, RFilAliasFieldHoldsSixteenCharacters) {
@@ -350,6 +442,112 @@ TEST_F(RscDir, FilesOpenedForSomeTypesReadTheOthersWhenUsed) {
   EXPECT_EQ(id, 1);
   int32_t all[8] = {};
   EXPECT_EQ(rscMgr_queryFileByName(all, sizeof all, path("s.rsc").c_str(), RSCQF_ZELI), RMERR_BADQUERY);
+}
+
+// The live counts of ranges not loaded yet are taken when first needed:
+// whichever use comes first after the open, the counts, positions, first
+// and last ids, a flush and the emptying of the type agree with the
+// entries on disk. 600 distinct ids make ranges of 127 entries: 0-126,
+// 127-253, 254-380, 381-507, 508-599; the second range is all deleted.
+TEST_F(RscDir, LiveCountsTakenLaterAgreeWithTheDirectory) {
+  std::vector<int32_t> flagged = iota(127, 127);
+  for (int32_t id : {5, 300, 599}) flagged.push_back(id);
+  std::vector<int32_t> live;
+  for (int32_t id = 0; id < 600; ++id)
+    if (std::find(flagged.begin(), flagged.end(), id) == flagged.end()) live.push_back(id);
+  enum First { kCount, kNth, kLoadFirst, kHighest, kFlush };
+  int n = 0;
+  for (int32_t platform : {PLATFORM_NATIVE, 0}) {
+    for (First first : {kCount, kNth, kLoadFirst, kHighest, kFlush}) {
+      const std::string name = "c" + std::to_string(n++) + ".rsc";
+      SCOPED_TRACE(name);
+      makeFile(name, iota(0, 600), platform);
+      flagOnDisk(name, flagged);
+      rfHandle h = open(name, RSCOPEN_WRITE | RSCOPEN_NOCOMPACT);
+      ASSERT_EQ(typeOf(h, T_TEST)->ranges.size(), 5u);
+      int32_t v = 0;
+      switch (first) {
+        case kCount: break;
+        case kNth:
+          ASSERT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_NTH_ID, 300), 0);
+          EXPECT_EQ(v, live[300]);
+          break;
+        case kLoadFirst: {
+          void* d = rscMgr_load(h, T_TEST, 400);
+          ASSERT_NE(d, nullptr);
+          rscMgr_free(d);
+          EXPECT_EQ(rscMgr_load(h, T_TEST, 300), nullptr);
+          break;
+        }
+        case kHighest:
+          ASSERT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_HIGHEST, 0), 0);
+          EXPECT_EQ(v, 598);
+          ASSERT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_LOWEST, 0), 0);
+          EXPECT_EQ(v, 0);
+          break;
+        case kFlush: {
+          // A write into the last range, then the flush: the range whose
+          // entries are all deleted is left out, the loaded range writes its
+          // live records, the others are copied as they are.
+          uint8_t b = 1;
+          ASSERT_EQ(rscMgr_add(h, T_TEST, 1000, &b, 1, nullptr), 0);
+          ASSERT_EQ(rscMgr_flushFile(h), 0);
+          rscMgr_closeFile(h);
+          h = open(name, RSCOPEN_NOCOMPACT);
+          EXPECT_EQ(typeOf(h, T_TEST)->entryCount, 127u + 127u + 127u + 92u);
+          live.push_back(1000);
+          break;
+        }
+      }
+      ASSERT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_COUNT, 0), 0);
+      EXPECT_EQ(v, int32_t(live.size()));
+      EXPECT_EQ(typeOf(h, T_TEST)->deletedCount, first == kFlush ? 2u : uint32_t(flagged.size()));
+      for (size_t i = 0; i < live.size(); ++i) {
+        ASSERT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_NTH_ID, int32_t(i)), 0) << i;
+        ASSERT_EQ(v, live[i]) << i;
+      }
+      EXPECT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_NTH_ID, int32_t(live.size())), RMERR_GENERAL);
+      if (first == kFlush) live.pop_back();
+      rscMgr_closeFile(h);
+    }
+  }
+}
+
+TEST_F(RscDir, DeletingTheLastLiveEntryEmptiesTheTypeWhateverIsCounted) {
+  // 300 ids: ranges 0-126, 127-253, 254-299. Every entry but those kept is
+  // deleted on disk; then the kept ones are deleted in turn.
+  struct Case {
+    std::vector<int32_t> kept;
+  } cases[] = {{{10}}, {{10, 200}}, {{200, 10}}, {{299}}, {{10, 299}}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "e" + std::to_string(n++) + ".rsc";
+    SCOPED_TRACE(name);
+    makeFile(name, iota(0, 300));
+    std::vector<int32_t> flagged;
+    for (int32_t id = 0; id < 300; ++id)
+      if (std::find(c.kept.begin(), c.kept.end(), id) == c.kept.end()) flagged.push_back(id);
+    flagOnDisk(name, flagged);
+    rfHandle h = open(name, RSCOPEN_WRITE | RSCOPEN_NOCOMPACT);
+    for (size_t i = 0; i < c.kept.size(); ++i) {
+      ASSERT_EQ(rscMgr_delete(h, T_TEST, c.kept[i], nullptr), 0);
+      EXPECT_EQ(typeOf(h, T_TEST) == nullptr, i + 1 == c.kept.size()) << i;
+    }
+    rscMgr_closeFile(h);
+  }
+}
+
+TEST_F(RscDir, ADirectoryCutAfterTheOpenGivesAnErrorWhenCounted) {
+  makeFile("t.rsc", iota(0, 600));
+  const uint32_t dir = testDirectory("t.rsc");
+  rfHandle h = open("t.rsc", RSCOPEN_NOCOMPACT);
+  ASSERT_EQ(truncate(path("t.rsc").c_str(), off_t(dir + 32 * 10)), 0);
+  int32_t v = 0;
+  EXPECT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_COUNT, 0), RMERR_BADFILE);
+  EXPECT_EQ(rscMgr_queryType(&v, 4, h, T_TEST, RSCQT_NTH_ID, 0), RMERR_BADFILE);
+  EXPECT_EQ(rscMgr_load(h, T_TEST, 300), nullptr);
+  EXPECT_LT(zelErrno, 0);
+  rscMgr_closeFile(h);
 }
 
 }  // namespace
