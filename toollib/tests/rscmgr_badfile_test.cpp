@@ -28,6 +28,18 @@ class RscBad : public RscFixture {
     good = bytes("good.rsc");
   }
 
+  // Points the type's directory (in the file's type table) at offset with
+  // the given byte count, as another writer might have left it.
+  static void moveDirectory(std::vector<uint8_t>& b, uint32_t type, uint32_t offset, uint32_t size) {
+    uint32_t table = rscFile_getWord(b.data() + 76);
+    uint32_t count = rscFile_getWord(b.data() + 80);
+    for (uint32_t i = 0; i < count; ++i)
+      if (rscFile_getWord(b.data() + table + 24 * i + 4) == type) {
+        rscFile_putWord(b.data() + table + 24 * i + 8, offset);
+        rscFile_putWord(b.data() + table + 24 * i + 12, size);
+      }
+  }
+
   // Opens a copy and touches everything in it; returns the open's result.
   int exercise(const std::vector<uint8_t>& b) {
     writeBytes("bad.rsc", b);
@@ -168,13 +180,7 @@ TEST_F(RscBad, DirectoryOverTheHeaderIsNotCompacted) {
   // Another writer placed a type's directory over the header; rewriting it
   // during compaction would overwrite the header.
   std::vector<uint8_t> b = good;
-  uint32_t table = rscFile_getWord(b.data() + 76);
-  uint32_t count = rscFile_getWord(b.data() + 80);
-  for (uint32_t i = 0; i < count; ++i)
-    if (rscFile_getWord(b.data() + table + 24 * i + 4) == T_OTHR) {
-      rscFile_putWord(b.data() + table + 24 * i + 8, 4);
-      rscFile_putWord(b.data() + table + 24 * i + 12, 0);
-    }
+  moveDirectory(b, T_OTHR, 4, 0);
   writeBytes("over.rsc", b);
   rfHandle h = open("over.rsc", RSCOPEN_WRITE);
   ASSERT_EQ(rscMgr_delete(h, T_TEST, 0, nullptr), 0);
@@ -196,13 +202,7 @@ TEST_F(RscBad, DirectoryOverTheHeaderWordsKeepsItsEntries) {
   // holds the header's type-table words as data offset and size. A flush
   // that rewrites those words must not change the type's entries.
   std::vector<uint8_t> b = good;
-  uint32_t table = rscFile_getWord(b.data() + 76);
-  uint32_t count = rscFile_getWord(b.data() + 80);
-  for (uint32_t i = 0; i < count; ++i)
-    if (rscFile_getWord(b.data() + table + 24 * i + 4) == T_OTHR) {
-      rscFile_putWord(b.data() + table + 24 * i + 8, 4);
-      rscFile_putWord(b.data() + table + 24 * i + 12, 4);
-    }
+  moveDirectory(b, T_OTHR, 4, 4);
   writeBytes("words.rsc", b);
   using Entries = std::vector<std::tuple<int32_t, uint32_t, uint32_t>>;
   auto entries = [](rfHandle h) {
