@@ -1,12 +1,13 @@
 // Fixed-size record pools: blocks of equal slots chained into a free list,
 // with a registry of every live block, looked up in constant time, so that a
 // foreign record is refused without reading memory outside the pools.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 #include "toollib/mem.h"
 
@@ -17,45 +18,30 @@ namespace {
 
 constexpr size_t kLinkSize = sizeof(void*);
 
-// A live block: its end, its pool, and what tells a slot start without a
-// division (see FixedPoolRecentBlock).
-struct BlockRange {
-  uintptr_t end;
-  FixedPool* pool;
-  unsigned shift;
-  uint64_t oddInverse;
-  uint64_t limit;
-};
-
-BlockRange makeRange(uintptr_t end, FixedPool* pool, size_t slot) {
-  const fixedmem_detail::SlotFigures f = fixedmem_detail::slotFigures(slot);
-  return {end, pool, f.shift, f.oddInverse, f.limit};
-}
-
-bool isSlotStart(uint64_t offset, const BlockRange& r) {
-  return fixedmem_detail::isSlotStart(offset, r.shift, r.oddInverse, r.limit);
-}
-
 // Every live pool block, found in constant time from any address inside it.
 // A pool's blocks are cut into granules of 2^width bytes, width the largest
 // power of two not above the block's size, so a block covers at most three
 // granules and a granule holds pieces of at most two blocks of that width.
-// The table of each width maps granule numbers (address >> width) to those
-// blocks; a look-up tries each width some live block has (one per distinct
-// block size, a handful in any program) and never reads pool memory before
-// the address is known to lie inside a live block.
+// One open-addressed table (linear probing, at most half full) maps each
+// granule of some live block, named by its number and width, to those
+// blocks, a cache line an entry; a look-up tries each width some live block
+// has (one per distinct block size, a handful in any program) and never reads
+// pool memory before the address is known to lie inside a live block.
 struct LiveBlock {
   uintptr_t start;
-  BlockRange range;
+  uintptr_t end;
+  FixedPool* pool;
 };
 
-struct Granule {
-  LiveBlock blocks[2];
+struct alignas(64) Granule {
+  uint64_t key = 0;  // granuleKey of the granule; 0 while the entry is empty
   int count = 0;
+  LiveBlock blocks[2];
 };
 
 struct BlockRegistry {
-  std::unordered_map<uintptr_t, Granule> granules[64];
+  std::vector<Granule> table;  // a power of two of entries, or none
+  size_t used = 0;
   size_t blocksOfWidth[64] = {};
   uint64_t widths = 0;  // bit w set while blocks of width w live
 };
@@ -67,13 +53,58 @@ BlockRegistry& blockRegistry() {
 
 unsigned granuleWidth(size_t blockBytes) { return unsigned(std::bit_width(blockBytes) - 1); }
 
-void registerBlock(uintptr_t start, const BlockRange& range) {
+// The key of the granule of that width holding addr: never 0 (granule
+// numbers of user addresses stay far below 2^57).
+uint64_t granuleKey(uintptr_t addr, unsigned width) {
+  return (uint64_t(addr >> width) << 7) | (uint64_t{width} << 1) | 1;
+}
+
+size_t homeOf(uint64_t key, size_t mask) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask; }
+
+// The entry holding key, or the empty entry where it would go.
+Granule& entryOf(BlockRegistry& r, uint64_t key) {
+  const size_t mask = r.table.size() - 1;
+  size_t i = homeOf(key, mask);
+  while (r.table[i].key != 0 && r.table[i].key != key) i = (i + 1) & mask;
+  return r.table[i];
+}
+
+void growTable(BlockRegistry& r) {
+  std::vector<Granule> old(std::max<size_t>(1024, r.table.size() * 2));
+  old.swap(r.table);
+  for (const Granule& g : old)
+    if (g.key != 0) entryOf(r, g.key) = g;
+}
+
+// Empties an entry, moving later entries of its probe run back into the gap.
+void eraseEntry(BlockRegistry& r, Granule& entry) {
+  const size_t mask = r.table.size() - 1;
+  size_t gap = size_t(&entry - r.table.data());
+  r.table[gap] = Granule{};
+  for (size_t i = (gap + 1) & mask; r.table[i].key != 0; i = (i + 1) & mask) {
+    const size_t home = homeOf(r.table[i].key, mask);
+    // The entry may fill the gap when its home does not lie in (gap, i].
+    if (((i - home) & mask) >= ((i - gap) & mask)) {
+      r.table[gap] = r.table[i];
+      r.table[i] = Granule{};
+      gap = i;
+    }
+  }
+  --r.used;
+}
+
+void registerBlock(const LiveBlock& block) {
   BlockRegistry& r = blockRegistry();
-  const unsigned width = granuleWidth(range.end - start);
-  auto& table = r.granules[width];
-  for (uintptr_t g = start >> width; g <= (range.end - 1) >> width; ++g) {
-    Granule& granule = table[g];
-    granule.blocks[granule.count++] = {start, range};
+  const unsigned width = granuleWidth(block.end - block.start);
+  for (uintptr_t g = block.start >> width; g <= (block.end - 1) >> width; ++g) {
+    if ((r.used + 1) * 2 > r.table.size()) growTable(r);
+    const uint64_t key = granuleKey(g << width, width);
+    Granule& granule = entryOf(r, key);
+    if (granule.key == 0) {
+      granule.key = key;
+      ++r.used;
+    }
+    granule.blocks[granule.count++] = block;
   }
   ++r.blocksOfWidth[width];
   r.widths |= uint64_t{1} << width;
@@ -82,17 +113,15 @@ void registerBlock(uintptr_t start, const BlockRange& range) {
 void unregisterBlock(uintptr_t start, uintptr_t end) {
   BlockRegistry& r = blockRegistry();
   const unsigned width = granuleWidth(end - start);
-  auto& table = r.granules[width];
   for (uintptr_t g = start >> width; g <= (end - 1) >> width; ++g) {
-    auto it = table.find(g);
-    if (it == table.end()) continue;
-    Granule& granule = it->second;
+    Granule& granule = entryOf(r, granuleKey(g << width, width));
+    if (granule.key == 0) continue;
     for (int i = 0; i < granule.count; ++i)
       if (granule.blocks[i].start == start) {
         granule.blocks[i] = granule.blocks[--granule.count];
         break;
       }
-    if (granule.count == 0) table.erase(it);
+    if (granule.count == 0) eraseEntry(r, granule);
   }
   if (--r.blocksOfWidth[width] == 0) r.widths &= ~(uint64_t{1} << width);
 }
@@ -102,12 +131,10 @@ const LiveBlock* findBlock(uintptr_t addr) {
   BlockRegistry& r = blockRegistry();
   for (uint64_t left = r.widths; left; left &= left - 1) {
     const unsigned width = unsigned(std::countr_zero(left));
-    const auto& table = r.granules[width];
-    auto it = table.find(addr >> width);
-    if (it == table.end()) continue;
-    for (int i = 0; i < it->second.count; ++i) {
-      const LiveBlock& b = it->second.blocks[i];
-      if (addr >= b.start && addr < b.range.end) return &b;
+    const Granule& granule = entryOf(r, granuleKey(addr, width));
+    for (int i = 0; i < granule.count; ++i) {
+      const LiveBlock& b = granule.blocks[i];
+      if (addr >= b.start && addr < b.end) return &b;
     }
   }
   return nullptr;
@@ -118,11 +145,11 @@ using fixedmem_detail::slotSize;
 // Makes the block the one whose releases are checked inline: the part of it
 // handed out so far (the newest block of a pool is handed out in address
 // order up to carveNext).
-void rememberBlock(uintptr_t start, const BlockRange& r) {
-  uintptr_t end = r.end;
-  const auto carveNext = reinterpret_cast<uintptr_t>(r.pool->carveNext);
-  if (carveNext >= start && carveNext < end) end = carveNext;
-  fixedmem_detail::recent = {start, end - start, r.pool, r.shift, r.oddInverse, r.limit};
+void rememberBlock(const LiveBlock& b, const fixedmem_detail::SlotFigures& f) {
+  uintptr_t end = b.end;
+  const auto carveNext = reinterpret_cast<uintptr_t>(b.pool->carveNext);
+  if (carveNext >= b.start && carveNext < end) end = carveNext;
+  fixedmem_detail::recent = {b.start, (end - b.start) / slotSize(b.pool), b.pool, f.shift, f.oddInverse};
 }
 
 void* readLink(const unsigned char* slot) {
@@ -150,7 +177,7 @@ bool addBlock(FixedPool* pool) {
   pool->carveNext = block;
   pool->carveEnd = block + bytes;
   const auto start = reinterpret_cast<uintptr_t>(block);
-  registerBlock(start, makeRange(start + bytes, pool, slot));
+  registerBlock({start, start + bytes, pool});
   return true;
 }
 
@@ -161,16 +188,17 @@ FixedPool* ownerOf(const void* record) {
   const uintptr_t slotAddr = addr - kLinkSize;
   const LiveBlock* found = findBlock(slotAddr);
   if (!found) return nullptr;
-  const BlockRange& range = found->range;
-  FixedPool* pool = range.pool;
-  if (!isSlotStart(slotAddr - found->start, range)) return nullptr;
+  // A live block's pool is live, so it may be read.
+  FixedPool* pool = found->pool;
+  const fixedmem_detail::SlotFigures f = fixedmem_detail::slotFigures(slotSize(pool));
+  if (fixedmem_detail::slotNumber(slotAddr - found->start, f.shift, f.oddInverse) > f.limit) return nullptr;
   // A slot of the newest block that was never handed out holds no link yet.
   const auto carveNext = reinterpret_cast<uintptr_t>(pool->carveNext);
   if (slotAddr >= carveNext && slotAddr < reinterpret_cast<uintptr_t>(pool->carveEnd)) return nullptr;
   // The slot lies inside a live block, so its link may be read.
   if (readLink(reinterpret_cast<const unsigned char*>(slotAddr)) != pool) return nullptr;
   if (pool->magic != FIXEDMEM_MAGIC) return nullptr;
-  rememberBlock(found->start, range);
+  rememberBlock(*found, f);
   return pool;
 }
 
@@ -236,7 +264,7 @@ void fixedmem_destroy(FixedPool* pool) {
     fixedmem_freeHook(pool->blocks);
     pool->blocks = next;
   }
-  if (fixedmem_detail::recent.pool == pool) fixedmem_detail::recent = {0, 0, nullptr, 0, 1, 0};
+  if (fixedmem_detail::recent.pool == pool) fixedmem_detail::recent = {0, 0, nullptr, 0, 1};
   pool->magic = 0;
   fixedmem_freeHook(pool);
 }

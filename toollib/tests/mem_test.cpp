@@ -292,21 +292,67 @@ TEST(FixedPool, RandomAllocAndFreeAgainstASetOfLiveRecords) {
   }
 }
 
-TEST(FixedPool, SlotStartsAreTheMultiplesOfTheSlotSize) {
-  // Releases tell a slot start without a division; the remainder is the oracle.
+TEST(FixedPool, SlotNumbersAreTheQuotientsOfSlotStartsOnly) {
+  // Releases number a slot without a division; the remainder is the oracle.
+  // A number below n means a slot start among the first n slots, also for
+  // offsets that wrapped below the block's start.
   std::mt19937_64 rng(5);
   for (size_t slot = 16; slot <= 4104; slot += 8) {
     const fixedmem_detail::SlotFigures f = fixedmem_detail::slotFigures(slot);
+    ASSERT_EQ(f.limit, UINT64_MAX / slot);
     auto check = [&](uint64_t offset) {
-      ASSERT_EQ(fixedmem_detail::isSlotStart(offset, f.shift, f.oddInverse, f.limit), offset % slot == 0)
-          << "slot " << slot << " offset " << offset;
+      const uint64_t number = fixedmem_detail::slotNumber(offset, f.shift, f.oddInverse);
+      if (offset % slot == 0) {
+        ASSERT_EQ(number, offset / slot) << "slot " << slot << " offset " << offset;
+      } else {
+        ASSERT_GT(number, f.limit) << "slot " << slot << " offset " << offset;
+      }
     };
     for (uint64_t k : {uint64_t{0}, uint64_t{1}, uint64_t{1000}, uint64_t{1} << 40, UINT64_MAX / slot})
       for (int64_t d : {-8, -1, 0, 1, 8}) check(k * slot + uint64_t(d));
     for (int i = 0; i < 200; ++i) {
       check(rng() >> 16);
       check((rng() >> 24) * slot);
+      check(uint64_t(0) - rng() % (1 << 20));  // below the start
     }
+  }
+}
+
+TEST(FixedPool, BlocksStayFoundWhilePoolsComeAndGo) {
+  // Hundreds of pools of several block sizes made and destroyed in a random
+  // order, so that the registry of live blocks grows and loses entries out of
+  // the middle of its probe runs; every record of a live pool must still be
+  // taken back (a lost block would end the program) and handed out again.
+  std::mt19937 rng(17);
+  struct Live {
+    FixedPool* pool;
+    std::vector<void*> records;
+  };
+  std::vector<Live> live;
+  for (int step = 0; step < 1500; ++step) {
+    if (live.size() < 40 || rng() % 3 != 0) {
+      const uint32_t recordSize = 1 + rng() % 200, perBlock = 1 + rng() % 40;
+      Live l{fixedmem_create(recordSize, perBlock), {}};
+      ASSERT_NE(l.pool, nullptr);
+      const int n = 1 + int(rng() % (3 * perBlock));
+      for (int i = 0; i < n; ++i) l.records.push_back(fixedmem_alloc(l.pool));
+      live.push_back(std::move(l));
+    } else {
+      const size_t k = rng() % live.size();
+      fixedmem_destroy(live[k].pool);
+      live[k] = std::move(live.back());
+      live.pop_back();
+    }
+    // A record of some live pool goes back and comes out again.
+    Live& l = live[rng() % live.size()];
+    const size_t r = rng() % l.records.size();
+    fixedmem_free(l.records[r]);
+    void* again = fixedmem_alloc(l.pool);
+    ASSERT_EQ(again, l.records[r]);
+  }
+  for (Live& l : live) {
+    for (void* r : l.records) fixedmem_free(r);
+    fixedmem_destroy(l.pool);
   }
 }
 

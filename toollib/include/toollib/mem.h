@@ -112,32 +112,34 @@ extern void (*fixedmem_freeHook)(void* block);
 
 // A new pool, or null (also for a zero size or count, or one too large).
 FixedPool* fixedmem_create(uint32_t recordSize, uint32_t recordsPerBlock);
-// The live block the last checked release found: its start, the bytes of it
-// that had been handed out when it was found (all of it unless it is the
-// newest block of its pool), its pool, and what tells a slot start without a
-// division: with the slot size
-// d = d0 * 2^shift (d0 odd), an offset is a multiple of d exactly when
-// rotr(offset * d0^-1 mod 2^64, shift) is at most (2^64 - 1) / d. Releases
-// into that block are checked inline; all others go through the registry of
-// live blocks. bytes is 0 while no block is known; the pool is live while
-// bytes is not 0 (destroying it forgets the block).
+// The live block the last checked release found: its start, the number of
+// its slots that had been handed out when it was found (all of them unless it
+// is the newest block of its pool), its pool, and what numbers its slots
+// without a division. With the slot size d = d0 * 2^shift (d0 odd),
+// rotr(offset * d0^-1 mod 2^64, shift) is offset / d when offset is a multiple
+// of d, and above (2^64 - 1) / d when it is not; so an offset (also one that
+// wrapped below the start) is a slot start among the first n slots exactly
+// when that number is below n. Releases into that block are checked inline;
+// all others go through the registry of live blocks. slots is 0 while no
+// block is known; the pool is live while slots is not 0 (destroying it forgets
+// the block).
 struct FixedPoolRecentBlock {
   uintptr_t start;
-  uintptr_t bytes;
+  uint64_t slots;
   FixedPool* pool;
   unsigned shift;
   uint64_t oddInverse;
-  uint64_t limit;
 };
 
 namespace fixedmem_detail {
-inline FixedPoolRecentBlock recent{0, 0, nullptr, 0, 1, 0};
+inline FixedPoolRecentBlock recent{0, 0, nullptr, 0, 1};
 // A slot when the pool has no free slot left: from a new block, or null.
 unsigned char* slotFromNewBlock(FixedPool* pool);
 // A release whose block is not the recent one, or which fails its checks.
 void freeChecked(void* record);
 
-// What tells a slot start of a slot size (see FixedPoolRecentBlock).
+// What numbers the slots of a slot size (see FixedPoolRecentBlock); limit
+// is (2^64 - 1) / d, the largest number a slot start can have.
 struct SlotFigures {
   unsigned shift;
   uint64_t oddInverse;
@@ -145,9 +147,10 @@ struct SlotFigures {
 };
 SlotFigures slotFigures(size_t slot);
 
-// Whether offset is a multiple of the slot size the figures stand for.
-inline bool isSlotStart(uint64_t offset, unsigned shift, uint64_t oddInverse, uint64_t limit) {
-  return std::rotr(offset * oddInverse, int(shift)) <= limit;
+// offset / d when offset is a multiple of the slot size d the figures stand
+// for, else a number above (2^64 - 1) / d.
+inline uint64_t slotNumber(uint64_t offset, unsigned shift, uint64_t oddInverse) {
+  return std::rotr(offset * oddInverse, int(shift));
 }
 
 inline size_t slotSize(const FixedPool* pool) {
@@ -179,10 +182,9 @@ void* fixedmem_calloc(FixedPool* pool);
 inline void fixedmem_free(void* record) {
   const FixedPoolRecentBlock& b = fixedmem_detail::recent;
   const uintptr_t slotAddr = reinterpret_cast<uintptr_t>(record) - sizeof(void*);
-  const uint64_t offset = slotAddr - b.start;
   // A slot start among the recent block's handed-out slots holds a link; it
   // is in use when the link points back to the (live) pool.
-  if (offset < b.bytes && fixedmem_detail::isSlotStart(offset, b.shift, b.oddInverse, b.limit)) {
+  if (fixedmem_detail::slotNumber(slotAddr - b.start, b.shift, b.oddInverse) < b.slots) {
     auto* slot = reinterpret_cast<unsigned char*>(slotAddr);
     FixedPool* pool = b.pool;
     void* link;
