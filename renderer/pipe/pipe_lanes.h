@@ -6,7 +6,6 @@
 #include <xmmintrin.h>
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cstring>
 
 using Lanes = float __attribute__((vector_size(16)));

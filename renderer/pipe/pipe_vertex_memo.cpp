@@ -175,10 +175,7 @@ void carry() {
     } else {
         pipe_transformPositions(memo.carriedIn.data(), eye);
     }
-    if (p.light) {
-        for (int i = 0; i < count; ++i) pipe_normalize(eye + i * words + 3);
-        pipe_lightEach(eye, words, count, eye + 3, words);
-    }
+    if (p.light) pipe_lightInPlace(eye, words, count);
     pipe_applyProjection(eye, clip);
     if (p.kept >= 0) {
         pipe_mapToWindowPerspective(clip, window, p.kept);

@@ -206,8 +206,7 @@ FixedPool* ownerOf(const void* record) {
 
 FixedPool* fixedmem_create(uint32_t recordSize, uint32_t recordsPerBlock) {
   if (recordSize == 0 || recordsPerBlock == 0) return nullptr;
-  const size_t slot = kLinkSize + ((static_cast<size_t>(recordSize) + 7) & ~size_t{7});
-  if (slot > SIZE_MAX / recordsPerBlock) return nullptr;
+  if (slotSize(recordSize) > SIZE_MAX / recordsPerBlock) return nullptr;
   auto* pool = static_cast<FixedPool*>(fixedmem_allocHook(sizeof(FixedPool)));
   if (!pool) return nullptr;
   *pool = {FIXEDMEM_MAGIC, nullptr, recordSize, recordsPerBlock, nullptr, nullptr, nullptr};

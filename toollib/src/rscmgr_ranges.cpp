@@ -203,9 +203,10 @@ int rscMgr_ensureCounts(RscFileRecord* file, RscTypeMapEntry* type) {
     while (j < rs.size() && !rs[j].counted && rs[j].fileOffset == rs[i].fileOffset + bytes &&
            bytes + size_t(rs[j].diskCount) * RSCFILE_DIR_ENTRY_SIZE <= windowBytes)
       bytes += size_t(rs[j++].diskCount) * RSCFILE_DIR_ENTRY_SIZE;
-    const uint8_t* e = buffer.get(bytes);
-    if (!e) return RMERR_NOMEMORY;
-    if (rscIo_readAt(stream, buffer.bytes.get(), bytes, rs[i].fileOffset)) return RMERR_BADFILE;
+    uint8_t* read = buffer.get(bytes);
+    if (!read) return RMERR_NOMEMORY;
+    if (rscIo_readAt(stream, read, bytes, rs[i].fileOffset)) return RMERR_BADFILE;
+    const uint8_t* e = read;
     for (; i < j; ++i) {
       setCount(rs[i], liveEntries(e, rs[i].diskCount));
       e += size_t(rs[i].diskCount) * RSCFILE_DIR_ENTRY_SIZE;
@@ -271,9 +272,9 @@ int rscMgr_loadRange(RscDirRange* range) {
   FILE* stream = rscMgr_recordStream(file);
   if (!stream) return zelErrno;
   const size_t size = size_t(range->diskCount) * RSCFILE_DIR_ENTRY_SIZE;
-  const uint8_t* bytes = m.scratch.get(size);
+  uint8_t* bytes = m.scratch.get(size);
   if (!bytes) return RMERR_NOMEMORY;
-  if (rscIo_readAt(stream, m.scratch.bytes.get(), size, range->fileOffset)) return RMERR_BADFILE;
+  if (rscIo_readAt(stream, bytes, size, range->fileOffset)) return RMERR_BADFILE;
   range->records.resize(range->diskCount);
   for (uint32_t i = 0; i < range->diskCount; ++i) {
     RscDirEntry e;

@@ -153,9 +153,11 @@ inline uint64_t slotNumber(uint64_t offset, unsigned shift, uint64_t oddInverse)
   return std::rotr(offset * oddInverse, int(shift));
 }
 
-inline size_t slotSize(const FixedPool* pool) {
-  return sizeof(void*) + ((static_cast<size_t>(pool->recordSize) + 7) & ~size_t{7});
+// A slot: the link, then the record rounded up to 8 bytes.
+inline size_t slotSize(uint32_t recordSize) {
+  return sizeof(void*) + ((static_cast<size_t>(recordSize) + 7) & ~size_t{7});
 }
+inline size_t slotSize(const FixedPool* pool) { return slotSize(pool->recordSize); }
 }  // namespace fixedmem_detail
 
 // A record of the pool (zeroed by calloc); null when a block cannot be made.
