@@ -61,9 +61,15 @@ struct Servers {
     }
     bool startSocks() {
         if (socks.port()) return true;
-        const int port = freePort();
-        return socks.startOnPort({"/usr/bin/microsocks", "-i", "127.0.0.1", "-p", std::to_string(port)},
-                                 logs.file("socks"), port);
+        // The port is free when chosen but may be taken before microsocks
+        // binds it; then it ends and another port is tried.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int port = freePort();
+            if (socks.startOnPort({"/usr/bin/microsocks", "-i", "127.0.0.1", "-p", std::to_string(port)},
+                                  logs.file("socks"), port))
+                return true;
+        }
+        return false;
     }
     std::string httpUrl(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(http.port()) + path;
@@ -102,6 +108,7 @@ Servers* WebTransferTest::servers = nullptr;
 
 TEST_F(WebTransferTest, HttpResultsAndFiles) {
     const std::string& body = servers->body;
+    const ClosedPort closed;
     struct Case {
         const char* name;
         std::string url;
@@ -122,7 +129,7 @@ TEST_F(WebTransferTest, HttpResultsAndFiles) {
         {"cut", url("/cut"), "", 0, 7, WEB_TRANSFER_BROKEN, std::nullopt},
         {"cut header block keeps the old copy", url("/cuthead"), "", 0, 7, WEB_TRANSFER_BROKEN, "old copy", true},
         {"cut header block", url("/cuthead"), "", 0, 7, WEB_TRANSFER_BROKEN, std::nullopt},
-        {"closed port", "http://127.0.0.1:" + std::to_string(freePort()) + "/x", "", 0, 7, WEB_RESOLVE_OR_CONNECT,
+        {"closed port", "http://127.0.0.1:" + std::to_string(closed.port()) + "/x", "", 0, 7, WEB_RESOLVE_OR_CONNECT,
          std::nullopt},
         {"no such host", "http://no-such-host.invalid/x", "", 0, 7, WEB_RESOLVE_OR_CONNECT, std::nullopt},
         {"401 without credentials", url("/basic"), "", 0, 7, WEB_NOT_AUTHORISED, std::nullopt},

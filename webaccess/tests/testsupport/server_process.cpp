@@ -35,16 +35,18 @@ sockaddr_in loopback(int port) {
 
 }  // namespace
 
-int freePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
+int freePort() { return ClosedPort().port(); }
+
+ClosedPort::ClosedPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in a = loopback(0);
     socklen_t len = sizeof a;
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    if (fd >= 0) close(fd);
-    return port;
+    if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port_ = ntohs(a.sin_port);
+}
+
+ClosedPort::~ClosedPort() {
+    if (fd_ >= 0) close(fd_);
 }
 
 bool canConnect(int port) {
@@ -95,7 +97,15 @@ bool ServerProcess::startOnPort(const std::vector<std::string>& argv, const std:
     port_ = port;
     const auto until = std::chrono::steady_clock::now() + kStartLimit;
     while (std::chrono::steady_clock::now() < until) {
-        if (canConnect(port)) return true;
+        // A process that has ended did not get the port (another took it
+        // meanwhile), whoever answers on it.
+        const bool ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+        if (!ended && canConnect(port)) return true;
+        if (ended) {
+            pid_ = -1;
+            port_ = 0;
+            return false;
+        }
         std::this_thread::sleep_for(kPollStep);
     }
     return false;

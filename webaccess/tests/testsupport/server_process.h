@@ -20,7 +20,7 @@ public:
     // (up to 10 s) for its "PORT <n>" line.  False when it does not come.
     bool startAnnounced(const std::vector<std::string>& argv, const std::string& logFile);
     // Runs argv, which listens on port, and waits (up to 10 s) until a
-    // connection to it succeeds.
+    // connection to it succeeds.  False when the process ends first.
     bool startOnPort(const std::vector<std::string>& argv, const std::string& logFile, int port);
 
     int port() const { return port_; }
@@ -38,6 +38,21 @@ private:
 
 // A port on 127.0.0.1 that nothing listens on right now.
 int freePort();
+// A port on 127.0.0.1 that refuses connections for as long as this lives:
+// the socket stays bound without listening, so no other process (a server
+// of a test running beside this one) is handed the port meanwhile.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 // True when a TCP connection to 127.0.0.1:port succeeds.
 bool canConnect(int port);
 
