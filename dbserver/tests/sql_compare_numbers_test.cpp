@@ -7,6 +7,7 @@
 // blanks and asterisks).
 #include "db_program_run.h"
 #include "range_test_support.h"
+#include "table_tags_support.h"
 
 #include "xbase/expr.h"
 #include "xbase/status.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -73,17 +73,13 @@ const Right kRights[] = {
 class SqlCompareNumbers : public ::testing::TestWithParam<DbBuildCase> {
 protected:
     void SetUp() override {
-        makeCatalog(dir.file("data"), GetParam().build());
-        driver = GetParam().build().makeIndexDriver();
-        kit.setIndexDriver(driver.get());
-        kit.setTableFlavor(GetParam().build().flavor);
+        const std::string data = makeCatalog(dir.file("data"), GetParam().build());
         const ProgramResult made = run("CREATE TABLE vals (id INTEGER NOT NULL, price DECIMAL(8,2), qty SMALLINT);\n");
         ASSERT_EQ(made.status, 0) << made.out << made.err;
-        for (const auto& e : std::filesystem::directory_iterator(dir.file("data"))) {
-            const std::string name = e.path().filename().string();
-            if (e.path().extension() == ".dbf" && name.rfind("sql", 0) != 0) file = e.path().string();
-        }
-        ASSERT_FALSE(file.empty());
+        tables = std::make_unique<TaggedTables>(GetParam().build(), data);
+        xbase::Kit& kit = tables->kit;
+        const std::string file = tables->fileOf("VALS");
+        ASSERT_FALSE(file.empty()) << tables->error;
         ASSERT_EQ(xbase::Table::open(kit, file, table), xbase::kOk) << kit.errorText();
         int id = 0;
         for (const Rec& r : kRecs) {
@@ -122,9 +118,7 @@ protected:
     }
 
     DbTempDir dir;
-    std::unique_ptr<xbase::IndexDriver> driver;
-    xbase::Kit kit;
-    std::string file;
+    std::unique_ptr<TaggedTables> tables;  // the kit the table is opened with
     std::unique_ptr<xbase::Table> table;
 };
 

@@ -75,6 +75,12 @@ bool ServerProcess::spawn(const std::vector<std::string>& argv, const std::strin
     return rc == 0;
 }
 
+bool ServerProcess::ended() {
+    if (waitpid(pid_, nullptr, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    return true;
+}
+
 bool ServerProcess::startAnnounced(const std::vector<std::string>& argv, const std::string& logFile) {
     if (!spawn(argv, logFile)) return false;
     const auto until = std::chrono::steady_clock::now() + kStartLimit;
@@ -83,10 +89,7 @@ bool ServerProcess::startAnnounced(const std::vector<std::string>& argv, const s
         std::string word;
         if (in >> word >> port_ && word == "PORT") return true;
         port_ = 0;
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
-            return false;
-        }
+        if (ended()) return false;
         std::this_thread::sleep_for(kPollStep);
     }
     return false;
@@ -99,13 +102,11 @@ bool ServerProcess::startOnPort(const std::vector<std::string>& argv, const std:
     while (std::chrono::steady_clock::now() < until) {
         // A process that has ended did not get the port (another took it
         // meanwhile), whoever answers on it.
-        const bool ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
-        if (!ended && canConnect(port)) return true;
-        if (ended) {
-            pid_ = -1;
+        if (ended()) {
             port_ = 0;
             return false;
         }
+        if (canConnect(port)) return true;
         std::this_thread::sleep_for(kPollStep);
     }
     return false;

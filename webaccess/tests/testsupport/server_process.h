@@ -30,6 +30,8 @@ public:
 
 private:
     bool spawn(const std::vector<std::string>& argv, const std::string& logFile);
+    // True (and the process reaped) when it has exited.
+    bool ended();
 
     pid_t pid_ = -1;
     int port_ = 0;
